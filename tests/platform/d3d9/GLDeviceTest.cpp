@@ -1,6 +1,9 @@
 // OpenGL device: pixels against Direct3D 9's fixed-function results.
 #include "GLTestContext.h"
 
+#include <algorithm>
+#include <cstring>
+
 TEST_F(GLDeviceTest, VertexColoursIn2D)
 {
     Projection_Ortho();
@@ -143,6 +146,8 @@ TEST_F(GLDeviceTest, LinearFogFollowsViewDepth)
             Quad_Draw(Device.get(), x0, -z, x1, z, z, 0xFFFF0000);
         }
         Frame_Read();
+        if (table)
+            Png_Save("fog.png");
         for (int i = 0; i < 3; ++i) {
             const float f = std::min(1.0f, std::max(0.0f, (60.0f - depths[i]) / 40.0f));
             EXPECT_TRUE(Colour_Near(Pixel(10 + 21 * i, 32), Colour_Make(f, 0, 1 - f))) << "depth " << depths[i];
@@ -252,6 +257,25 @@ IDirect3DTexture9* Texture_Row(IDirect3DDevice9* dev, std::initializer_list<uint
     dev->SetSamplerState(stage, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
     tex->Release(); // the device holds it while bound
     return tex;
+}
+
+// 2x2 texels: red, green / blue, white.
+void Texture_Quads(IDirect3DDevice9* dev)
+{
+    IDirect3DTexture9* tex = nullptr;
+    EXPECT_EQ(D3D_OK, dev->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr));
+    D3DLOCKED_RECT rect{};
+    tex->LockRect(0, &rect, nullptr, 0);
+    auto* texels = static_cast<uint32_t*>(rect.pBits);
+    texels[0] = 0xFFFF0000;
+    texels[1] = 0xFF00FF00;
+    texels[2] = 0xFF0000FF;
+    texels[3] = 0xFFFFFFFF;
+    tex->UnlockRect(0);
+    dev->SetTexture(0, tex);
+    dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    tex->Release();
 }
 
 // A full-screen strip: set 0 runs u 0..1 left to right, set 1 holds (u1, 0.5) everywhere.
@@ -401,4 +425,210 @@ TEST_F(GLDeviceTest, CullModesWithClockwiseFrontFaces)
         EXPECT_TRUE(Colour_Near(Pixel(8, 8), c.clockwiseShown ? 0xFFFF0000 : 0xFF000000));
         EXPECT_TRUE(Colour_Near(Pixel(40, 8), c.counterShown ? 0xFF00FF00 : 0xFF000000));
     }
+}
+
+// Sprite size: POINTSIZE pixels without scaling; viewportHeight * size * sqrt(1 / (A + B d + C d^2)) with
+// it, clamped to POINTSIZE_MIN..MAX pixels. Texture coordinates run 0..1 from the sprite's top left.
+TEST_F(GLDeviceTest, PointSpriteSizeAndCoordinates)
+{
+    const struct {
+        const char* name;
+        BOOL scale;
+        float size, a, c, max, depth;
+        unsigned pixels;
+    } cases[] = {
+        {"unscaled: pixels", FALSE, 10.0f, 1, 0, 64, 2.0f, 10},
+        {"unscaled, clamped to POINTSIZE_MAX", FALSE, 10.0f, 1, 0, 6, 2.0f, 6},
+        {"scaled, C: shrinks with distance 2", TRUE, 0.25f, 0, 1, 64, 2.0f, 8},
+        {"scaled, C: shrinks with distance 4", TRUE, 0.25f, 0, 1, 64, 4.0f, 4},
+        {"scaled, A: viewport height times size", TRUE, 0.25f, 1, 0, 64, 4.0f, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear();
+        Projection_Perspective(1.5707964f, 1.0f, 10.0f);
+        Texture_Quads(Device.get());
+        Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        Device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
+        Device->SetRenderState(D3DRS_POINTSCALEENABLE, c.scale);
+        Device->SetRenderState(D3DRS_POINTSIZE, D3D_FloatBits(c.size));
+        Device->SetRenderState(D3DRS_POINTSIZE_MIN, D3D_FloatBits(0.0001f));
+        Device->SetRenderState(D3DRS_POINTSIZE_MAX, D3D_FloatBits(c.max));
+        Device->SetRenderState(D3DRS_POINTSCALE_A, D3D_FloatBits(c.a));
+        Device->SetRenderState(D3DRS_POINTSCALE_B, D3D_FloatBits(0.0f));
+        Device->SetRenderState(D3DRS_POINTSCALE_C, D3D_FloatBits(c.c));
+        const T_PDVertex point = {0, 0, c.depth, 0xFFFFFFFF};
+        Device->SetFVF(FVF_PD);
+        ASSERT_EQ(D3D_OK, Device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &point, sizeof(point)));
+        Frame_Read();
+        // Pixel centres sit on whole coordinates: a sprite of n pixels at pixel 32 covers 32 - n/2 .. 32 + n/2 - 1.
+        const unsigned top = 32 - c.pixels / 4, bottom = 32 + c.pixels / 4;
+        EXPECT_EQ(c.pixels, Row_Count(top, 0xFFFF0000) + Row_Count(top, 0xFF00FF00));
+        EXPECT_EQ(c.pixels, Column_Count(top, 0xFFFF0000) + Column_Count(top, 0xFF0000FF));
+        EXPECT_TRUE(Colour_Near(Pixel(top, top), 0xFFFF0000)); // top left texel at the sprite's top left
+        EXPECT_TRUE(Colour_Near(Pixel(bottom, top), 0xFF00FF00));
+        EXPECT_TRUE(Colour_Near(Pixel(top, bottom), 0xFF0000FF));
+        EXPECT_TRUE(Colour_Near(Pixel(bottom, bottom), 0xFFFFFFFF));
+        EXPECT_FALSE(Colour_Near(Pixel(32 - c.pixels / 2, 32 - c.pixels / 2), 0xFF000000)); // corner covered
+        EXPECT_TRUE(Colour_Near(Pixel(32 - c.pixels / 2 - 1, 32), 0xFF000000));
+        EXPECT_TRUE(Colour_Near(Pixel(32, 32 - c.pixels / 2 - 1), 0xFF000000));
+    }
+}
+
+// Clip planes are world-space: they stay put in the world when the view moves after SetClipPlane.
+TEST_F(GLDeviceTest, UserClipPlanesInWorldSpace)
+{
+    Projection_Ortho();
+    const float keepRight[4] = {1, 0, 0, 0.01f}; // world x >= -0.01 (edges clear of pixel centres)
+    const float keepBelow[4] = {0, -1, 0, 0.52f}; // world y <= 0.52
+    Device->SetClipPlane(0, keepRight);
+    Device->SetClipPlane(1, keepBelow);
+    const struct {
+        float viewX;
+        DWORD enable;
+        unsigned firstDrawn; // column where drawing starts on row 40
+        unsigned rowsDrawn;  // on column 60
+    } cases[] = {
+        {0.5f, D3DCLIPPLANE0, 48, 64}, // world x -0.01 sits at eye x 0.49: pixel 47.84
+        {-0.5f, D3DCLIPPLANE0, 16, 64},
+        {-0.5f, D3DCLIPPLANE0 | D3DCLIPPLANE1, 16, 48},
+        {0.5f, 0, 0, 64},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "view x " << c.viewX << " planes " << c.enable);
+        Clear();
+        const D3DMATRIX view = Translation(c.viewX, 0, 0);
+        Device->SetTransform(D3DTS_VIEW, &view);
+        Device->SetRenderState(D3DRS_CLIPPLANEENABLE, c.enable);
+        Quad_Draw(Device.get(), -3, -3, 3, 3, 0.5f, 0xFFFFFFFF);
+        Frame_Read();
+        EXPECT_EQ(64 - c.firstDrawn, Row_Count(40, 0xFFFFFFFF));
+        if (c.firstDrawn > 0) {
+            EXPECT_TRUE(Colour_Near(Pixel(c.firstDrawn - 1, 40), 0xFF000000));
+        }
+        EXPECT_EQ(c.rowsDrawn, Column_Count(60, 0xFFFFFFFF));
+    }
+}
+
+TEST_F(GLDeviceTest, DepthTestAndDepthWrites)
+{
+    Projection_Ortho();
+    const struct {
+        BOOL zenable;
+        BOOL nearWrites;
+        D3DCMPFUNC farFunc;
+        uint32_t expected; // red near quad first, then green far quad
+    } cases[] = {
+        {TRUE, TRUE, D3DCMP_LESSEQUAL, 0xFFFF0000}, {TRUE, TRUE, D3DCMP_GREATER, 0xFF00FF00},
+        {TRUE, FALSE, D3DCMP_LESSEQUAL, 0xFF00FF00}, {FALSE, TRUE, D3DCMP_LESSEQUAL, 0xFF00FF00},
+        {TRUE, TRUE, D3DCMP_NEVER, 0xFFFF0000},     {TRUE, TRUE, D3DCMP_ALWAYS, 0xFF00FF00},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zenable " << c.zenable << " writes " << c.nearWrites << " func " << c.farFunc);
+        Clear();
+        Device->SetRenderState(D3DRS_ZENABLE, c.zenable);
+        Device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+        Device->SetRenderState(D3DRS_ZWRITEENABLE, c.nearWrites);
+        Quad_Draw(Device.get(), -1, -1, 1, 1, 0.3f, 0xFFFF0000);
+        Device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+        Device->SetRenderState(D3DRS_ZFUNC, c.farFunc);
+        Quad_Draw(Device.get(), -1, -1, 1, 1, 0.6f, 0xFF00FF00);
+        Frame_Read();
+        EXPECT_TRUE(Colour_Near(Pixel(32, 32), c.expected));
+    }
+}
+
+// A Direct3D projection maps view depth near..far to 0..1: geometry just beyond near and just before far is
+// drawn, geometry before near or beyond far is clipped, and depth ordering holds near the far plane.
+TEST_F(GLDeviceTest, DepthRangeZeroToOne)
+{
+    const struct {
+        float depth;
+        bool drawn;
+    } cases[] = {{0.95f, false}, {1.02f, true}, {9.95f, true}, {10.05f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "view depth " << c.depth);
+        Clear();
+        Projection_Perspective(1.5707964f, 1.0f, 10.0f);
+        Quad_Draw(Device.get(), -c.depth, -c.depth, c.depth, c.depth, c.depth, 0xFFFFFFFF);
+        Frame_Read();
+        EXPECT_TRUE(Colour_Near(Pixel(32, 32), c.drawn ? 0xFFFFFFFF : 0xFF000000));
+    }
+    Clear();
+    Quad_Draw(Device.get(), -9, -9, 9, 9, 9.0f, 0xFFFF0000);
+    Quad_Draw(Device.get(), -9.5f, -9.5f, 9.5f, 9.5f, 9.5f, 0xFF00FF00); // behind: hidden
+    Frame_Read();
+    EXPECT_TRUE(Colour_Near(Pixel(32, 32), 0xFFFF0000));
+}
+
+TEST_F(GLDeviceTest, BufferDrawsWithStartAndBaseVertex)
+{
+    Projection_Ortho();
+    // Vertices 0..3: a left quad (red), 4..7: a right quad (green), as strips.
+    const T_PDVertex v[8] = {{-1, 1, 0.5f, 0xFFFF0000}, {0, 1, 0.5f, 0xFFFF0000},  {-1, 0, 0.5f, 0xFFFF0000},
+                             {0, 0, 0.5f, 0xFFFF0000},  {0, 0, 0.5f, 0xFF00FF00},  {1, 0, 0.5f, 0xFF00FF00},
+                             {0, -1, 0.5f, 0xFF00FF00}, {1, -1, 0.5f, 0xFF00FF00}};
+    IDirect3DVertexBuffer9* vb = nullptr;
+    ASSERT_EQ(D3D_OK, Device->CreateVertexBuffer(sizeof(v), D3DUSAGE_WRITEONLY, FVF_PD, D3DPOOL_DEFAULT, &vb, nullptr));
+    void* p = nullptr;
+    vb->Lock(0, 0, &p, 0);
+    std::memcpy(p, v, sizeof(v));
+    vb->Unlock();
+    IDirect3DIndexBuffer9* ib = nullptr;
+    ASSERT_EQ(D3D_OK, Device->CreateIndexBuffer(12, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &ib, nullptr));
+    const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
+    ib->Lock(0, 0, &p, 0);
+    std::memcpy(p, idx, sizeof(idx));
+    ib->Unlock();
+    Device->SetFVF(FVF_PD);
+    Device->SetStreamSource(0, vb, 0, sizeof(T_PDVertex));
+    Device->SetIndices(ib);
+    vb->Release();
+    ib->Release();
+
+    ASSERT_EQ(D3D_OK, Device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4, 2));                // the green quad
+    ASSERT_EQ(D3D_OK, Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2)); // the red quad
+    Frame_Read();
+    EXPECT_TRUE(Colour_Near(Pixel(16, 16), 0xFFFF0000));
+    EXPECT_TRUE(Colour_Near(Pixel(48, 48), 0xFF00FF00));
+    EXPECT_TRUE(Colour_Near(Pixel(48, 16), 0xFF000000));
+
+    // Re-lock part of the buffer: the red quad turns blue; base vertex 4 draws the green one by indices.
+    Clear();
+    ASSERT_EQ(D3D_OK, vb->Lock(0, 4 * sizeof(T_PDVertex), &p, 0));
+    for (int i = 0; i < 4; ++i)
+        static_cast<T_PDVertex*>(p)[i].colour = 0xFF0000FF;
+    vb->Unlock();
+    ASSERT_EQ(D3D_OK, Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2));
+    ASSERT_EQ(D3D_OK, Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 0, 4, 0, 2));
+    EXPECT_EQ(D3DERR_INVALIDCALL, Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 5, 0, 4, 0, 2)); // past the end
+    Frame_Read();
+    EXPECT_TRUE(Colour_Near(Pixel(16, 16), 0xFF0000FF));
+    EXPECT_TRUE(Colour_Near(Pixel(48, 48), 0xFF00FF00));
+}
+
+TEST_F(GLDeviceTest, UnchangedStateIssuesNoGLCalls)
+{
+    Projection_Ortho();
+    Device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    Quad_Draw(Device.get(), -1, -1, 1, 1, 0.5f, 0xFFFF0000);
+    const unsigned before = Device->GLCallCount();
+    Device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    Device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    Device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    const D3DMATRIX identity = Matrix_Identity();
+    Device->SetTransform(D3DTS_WORLD, &identity);
+    Quad_Draw(Device.get(), -1, -1, 1, 1, 0.5f, 0xFFFF0000);
+    EXPECT_EQ(before, Device->GLCallCount());
+
+    // A real change still reaches GL, and setting it back costs a call again.
+    Device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    Quad_Draw(Device.get(), -1, -1, 1, 1, 0.5f, 0xFFFF0000);
+    const unsigned changed = Device->GLCallCount();
+    EXPECT_GT(changed, before);
+    Device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    Device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE); // back to what GL has: nothing to do
+    Quad_Draw(Device.get(), -1, -1, 1, 1, 0.5f, 0xFFFF0000);
+    EXPECT_EQ(changed, Device->GLCallCount());
 }
