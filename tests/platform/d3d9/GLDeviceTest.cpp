@@ -632,3 +632,73 @@ TEST_F(GLDeviceTest, UnchangedStateIssuesNoGLCalls)
     Quad_Draw(Device.get(), -1, -1, 1, 1, 0.5f, 0xFFFF0000);
     EXPECT_EQ(changed, Device->GLCallCount());
 }
+
+// ReadPixels gives the frame being drawn until the first Present, then the presented one; multisampled
+// frames are resolved.
+TEST_F(GLDeviceTest, MultisampledFramePresentsAndReadsBack)
+{
+    Device.reset();
+    Device = std::make_unique<CGLDevice>(SIZE, SIZE, 4);
+    ASSERT_TRUE(Device->IsValid());
+    EXPECT_EQ(4u, Device->Samples());
+    Device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    Projection_Ortho();
+    Clear(0xFF000000);
+    Quad_Draw(Device.get(), -1, -1, 0, 1, 0.5f, 0xFFFF0000); // left half
+    std::vector<uint32_t> pixels(SIZE * SIZE);
+    ASSERT_TRUE(Device->ReadPixels(pixels.data()));
+    EXPECT_TRUE(Colour_Near(pixels[32 * SIZE + 10], 0xFFFF0000));
+    EXPECT_TRUE(Colour_Near(pixels[32 * SIZE + 50], 0xFF000000));
+
+    int presents = 0;
+    Device->SetPresentCallback([](void* user) { ++*static_cast<int*>(user); }, &presents);
+    Device->Present(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(1, presents);
+    Clear(0xFF00FF00); // the next frame, not presented yet
+    ASSERT_TRUE(Device->ReadPixels(pixels.data()));
+    EXPECT_TRUE(Colour_Near(pixels[32 * SIZE + 10], 0xFFFF0000));
+    EXPECT_TRUE(Colour_Near(pixels[32 * SIZE + 50], 0xFF000000));
+    EXPECT_FALSE(Device->ReadPixels(nullptr));
+}
+
+// A full mipmap chain (levels 0) follows level 0: a one-texel checkerboard shrunk 16 times averages to grey
+// with mipmapping and stays black or white without it.
+TEST_F(GLDeviceTest, MipmapChainFollowsLevelZero)
+{
+    for (DWORD mipFilter : {DWORD(D3DTEXF_LINEAR), DWORD(D3DTEXF_NONE)}) {
+        SCOPED_TRACE(testing::Message() << "mip filter " << mipFilter);
+        Clear();
+        Projection_Ortho();
+        IDirect3DTexture9* tex = nullptr;
+        ASSERT_EQ(D3D_OK, Device->CreateTexture(64, 64, 0, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr));
+        EXPECT_EQ(7u, tex->GetLevelCount());
+        D3DLOCKED_RECT rect{};
+        ASSERT_EQ(D3D_OK, tex->LockRect(0, &rect, nullptr, 0));
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                static_cast<uint32_t*>(rect.pBits)[y * 64 + x] = ((x + y) & 1) ? 0x00FFFFFF : 0x00000000;
+        tex->UnlockRect(0);
+        Device->SetTexture(0, tex);
+        tex->Release();
+        Device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+        Device->SetSamplerState(0, D3DSAMP_MIPFILTER, mipFilter);
+        Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        // 64 texels onto 4 pixels; X8R8G8B8 samples alpha as 1, so ALPHAOP TEXTURE keeps the quad opaque.
+        const T_PDT2Vertex v[4] = {{-1, 1, 0.5f, 0xFFFFFFFF, 0, 0, 0, 0},
+                                   {-0.875f, 1, 0.5f, 0xFFFFFFFF, 1, 0, 0, 0},
+                                   {-1, 0.875f, 0.5f, 0xFFFFFFFF, 0, 1, 0, 0},
+                                   {-0.875f, 0.875f, 0.5f, 0xFFFFFFFF, 1, 1, 0, 0}};
+        Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        Device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+        Device->SetRenderState(D3DRS_ALPHAREF, 255);
+        Device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+        Device->SetFVF(FVF_PDT2);
+        Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(T_PDT2Vertex));
+        Frame_Read();
+        const uint32_t p = Pixel(1, 1);
+        if (mipFilter == D3DTEXF_LINEAR)
+            EXPECT_TRUE(Colour_Near(p, Colour_Make(0.5f, 0.5f, 0.5f)));
+        else
+            EXPECT_TRUE(Colour_Near(p, 0xFF000000) || Colour_Near(p, 0xFFFFFFFF)) << std::hex << p;
+    }
+}
