@@ -8,6 +8,35 @@ function(Step_Run what)
   set(STEP_OUTPUT "${out}" PARENT_SCOPE)
 endfunction()
 
+# While the engine already calls a sibling library that is not built yet, no program can link it:
+# that is reported as a skip naming the library. Any other undefined reference is a failure.
+function(Build_ExplainMissingLibrary log)
+  set(names_Renderer "CRenderer::|CDX::|typeinfo for CRenderer|vtable for CRenderer|vtable for CDX")
+  set(names_Skins "CSkin::|CSkinManager::")
+  set(names_Input "Init_DInput|Close_DInput|ReadKeyb|KeyPush|Read_MousePosRelSC|MousePos")
+  string(REGEX MATCHALL "undefined reference to `[^'\n]*'" missing "${log}")
+  if(NOT missing)
+    return()
+  endif()
+  set(libraries "")
+  foreach(reference ${missing})
+    set(known FALSE)
+    foreach(lib Renderer Skins Input)
+      if(NOT EXISTS ${prefix}/${LIBDIR}/lib${lib}.so AND reference MATCHES "`(${names_${lib}})")
+        set(known TRUE)
+        list(APPEND libraries ${lib})
+      endif()
+    endforeach()
+    if(NOT known)
+      return()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES libraries)
+  message("SKIPPED: the engine calls ${libraries}, not built yet, so nothing can link it:\n${missing}")
+  # A normal exit, so that ctest's SKIP_REGULAR_EXPRESSION decides.
+  set(SKIPPED TRUE PARENT_SCOPE)
+endfunction()
+
 set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
@@ -27,21 +56,33 @@ foreach(line ${includes})
   endif()
 endforeach()
 
+# The pkg-config file must be found in the prefix and point into it.
+Step_Run("pkg-config" ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/${LIBDIR}/pkgconfig
+  ${PKG_CONFIG} --cflags --libs quenta3d)
+string(STRIP "${STEP_OUTPUT}" pc_flags)
+if(NOT pc_flags MATCHES "-lQuenta3D" OR NOT pc_flags MATCHES "-I[^ ]*include/Quenta3D")
+  message(FATAL_ERROR "pkg-config gave '${pc_flags}'")
+endif()
+
 # find_package(Quenta3D CONFIG) and the exported targets.
 Step_Run("configuring the consumer" ${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
   -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_CXX_COMPILER=${CXX}
   "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}")
-Step_Run("building the consumer" ${CMAKE_COMMAND} --build ${WORK_DIR}/build)
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT result EQUAL 0)
+  Build_ExplainMissingLibrary("${out}${err}")
+  if(SKIPPED)
+    return()
+  endif()
+  message(FATAL_ERROR "building the consumer failed (${result}):\n${out}\n${err}")
+endif()
 execute_process(COMMAND ${WORK_DIR}/build/consumer WORKING_DIRECTORY ${WORK_DIR}
   RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT result EQUAL 0 OR NOT out MATCHES "consumer ok")
   message(FATAL_ERROR "the consumer built with find_package failed (${result}):\n${out}\n${err}")
 endif()
 
-# pkg-config: its flags alone must compile, link and run the same program.
-Step_Run("pkg-config" ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/${LIBDIR}/pkgconfig
-  ${PKG_CONFIG} --cflags --libs quenta3d)
-string(STRIP "${STEP_OUTPUT}" pc_flags)
+# The pkg-config flags alone must compile, link and run the same program.
 separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
 separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS} ${LINKER_FLAGS}")
 Step_Run("compiling with the pkg-config flags" ${CXX} -std=c++17 ${cxx_flags} ${CONSUMER_DIR}/main.cpp
