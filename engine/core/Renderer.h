@@ -117,7 +117,7 @@ public:
     // A cube around the eye, turned as CCamera turns a view with these angles (position ignored),
     // without depth test or writes, lighting or fog; faces in the world file's order: front (+z),
     // back (-z), left (-x), right (+x), top (+y), bottom (-y); a face whose id is no list entry is
-    // left out. Restores the states it changes; sampler 0 addressing ends as wrap.
+    // left out. Restores every state it changes, the stage-0 texture and the vertex format included.
     virtual void SkyBox_Draw(float ax, float ay, float az, unsigned t0, unsigned t1, unsigned t2, unsigned t3,
                              unsigned t4, unsigned t5) = 0;
     // The font texture is a grid of cellsX x cellsY cells (16 x 16 on 256 x 256 texels: 16-texel
@@ -131,8 +131,9 @@ public:
                              int textureWidth, int textureHeight) = 0;
     // x, y from the screen centre, y downward, the top-left of the first glyph; colour a at the
     // top of each glyph, b at its bottom; "\n" starts a new line Height * scaleY lower. Codes the
-    // font lacks are skipped. Draws at z 1.0 with alpha blending (restored after); the caller sets
-    // the 2D space (Projection_Set2D) and the texture stage operations.
+    // font lacks are skipped. Draws at z 1.0 with alpha blending; restores the blend states, the
+    // stage-0 texture and the vertex format. The caller sets the 2D space (Projection_Set2D) and
+    // the texture stage operations.
     virtual void Font_Write(T_Font font, float x, float y, char* text, uint32_t a, uint32_t b, float scaleX,
                             float scaleY) = 0;
     // Orthographic, origin at the centre, y up, width x height virtual units; z from -1 to 2 so

@@ -26,8 +26,6 @@ struct CDX_Impl {
     bool ClearTarget = true;        // RenderFlag 0
     bool ClearDepth = true;         // RenderFlag 1
     D3DCOLOR ClearColor = 0xff000000;
-    int VertexFormat = 0;           // the id VertexFormat_Set selected last; 0 none
-    DWORD FVF = 0;                  // its vertex format bits
     T_Matrix4x4 View = {};          // set by View_Set, identity at start
     T_Matrix4x4 Projection = {};    // set by the Projection_ calls, identity at start
     float NearZ = 0.0f;             // depth range of the last perspective; 0 when none was set

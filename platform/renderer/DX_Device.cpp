@@ -13,8 +13,14 @@
 
 #include "core/Logfile.h"
 #include "core/Math3D.h"
-#include "d3d9/GLDevice.h"
 #include "d3d9/RecordingDevice.h"
+#if __has_include("d3d9/GLDevice.h")
+#include "d3d9/GLDevice.h"
+#define RENDERER_HAS_GL 1
+#else
+#define RENDERER_HAS_GL 0
+class CGLDevice;
+#endif
 #include "renderer/DXInternal.h"
 #include "win32/Win32WindowInternal.h"
 
@@ -132,12 +138,27 @@ void Adapter_Query(CDX_Impl* impl, CLogfile* log)
         SDL_GL_MakeCurrent(previousWindow, previousContext);
 }
 
+#if RENDERER_HAS_GL
 void Present_Swap(void* user)
 {
     const CDX_Impl* impl = static_cast<const CDX_Impl*>(user);
     if (impl->Window && !impl->OwnsWindow)
         SDL_GL_SwapWindow(impl->Window);
 }
+
+bool GL_DeviceCreate(CDX_Impl* impl, unsigned width, unsigned height, unsigned samples)
+{
+    impl->GL = new CGLDevice(width, height, samples);
+    impl->GL->SetPresentCallback(&Present_Swap, impl);
+    return true;
+}
+IDirect3DDevice9* GL_Device(CDX_Impl* impl) { return impl->GL; }
+bool GL_ReadPixels(CDX_Impl* impl, uint32_t* argb) { return impl->GL && impl->GL->ReadPixels(argb); }
+#else
+bool GL_DeviceCreate(CDX_Impl*, unsigned, unsigned, unsigned) { return false; }
+IDirect3DDevice9* GL_Device(CDX_Impl*) { return nullptr; }
+bool GL_ReadPixels(CDX_Impl*, uint32_t*) { return false; }
+#endif
 
 // One mip level from the one above it: each texel the mean of up to 2x2 texels.
 std::vector<uint32_t> Mip_Halve(const std::vector<uint32_t>& from, unsigned width, unsigned height)
@@ -360,9 +381,13 @@ bool CDX::Device_Init(HWND window, int adapter, D3DDISPLAYMODE mode, bool fullsc
                            Impl->MaxSamples);
         samples = 0;
     }
-    Impl->GL = new CGLDevice(width, height, samples);
-    Impl->GL->SetPresentCallback(&Present_Swap, Impl);
-    D3DDevice = Impl->GL;
+    if (!GL_DeviceCreate(Impl, width, height, samples)) {
+        if (Logfile)
+            Logfile->Print("Device_Init: no OpenGL device in this build\n");
+        Device_Release();
+        return false;
+    }
+    D3DDevice = GL_Device(Impl);
     if (Logfile)
         Logfile->Print("Device: %s, %s, %ux%u, %u samples%s\n", Impl->GLRenderer.c_str(), Impl->GLVersion.c_str(),
                        width, height, samples, Impl->OwnsWindow ? ", off-screen" : "");
@@ -389,8 +414,6 @@ void CDX::Device_Release()
     Impl->Window = nullptr;
     Impl->OwnsWindow = false;
     Impl->LightCount = 0;
-    Impl->VertexFormat = 0;
-    Impl->FVF = 0;
 }
 
 void CDX::Render_Begin()
@@ -424,7 +447,7 @@ bool CDX::Screenshot_Save(const char* pngPath)
     }
     const size_t texels = size_t(Impl->Width) * Impl->Height;
     std::vector<uint32_t> argb(texels);
-    if (!Impl->GL->ReadPixels(argb.data())) {
+    if (!GL_ReadPixels(Impl, argb.data())) {
         if (Logfile)
             Logfile->Print("Screenshot %s: no frame presented yet\n", pngPath);
         return false;

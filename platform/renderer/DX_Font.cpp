@@ -117,6 +117,10 @@ void CDX::Font_Write(T_Font font, float x, float y, char* text, uint32_t a, uint
         D3DDevice->GetRenderState(blendStates[i], &saved[i]);
         D3DDevice->SetRenderState(blendStates[i], blendValues[i]);
     }
+    IDirect3DBaseTexture9* bound = nullptr; // referenced by GetTexture until restored
+    DWORD fvf = 0;
+    D3DDevice->GetTexture(0, &bound);
+    D3DDevice->GetFVF(&fvf);
     Texture_Set(0, font.Texture);
     D3DDevice->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
 
@@ -153,9 +157,10 @@ void CDX::Font_Write(T_Font font, float x, float y, char* text, uint32_t a, uint
     }
     flush();
 
-    D3DDevice->SetTexture(0, nullptr);
-    if (Impl->FVF)
-        D3DDevice->SetFVF(Impl->FVF);
+    D3DDevice->SetTexture(0, bound);
+    if (bound)
+        bound->Release();
+    D3DDevice->SetFVF(fvf);
     for (int i = 0; i < 3; ++i)
         D3DDevice->SetRenderState(blendStates[i], saved[i]);
 }

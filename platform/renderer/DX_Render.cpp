@@ -125,8 +125,6 @@ void CDX::VertexFormat_Set(int id)
     for (const T_FormatEntry& format : kFormats) {
         if (format.Id != id)
             continue;
-        Impl->VertexFormat = id;
-        Impl->FVF = format.FVF;
         if (D3DDevice)
             D3DDevice->SetFVF(format.FVF);
         return;

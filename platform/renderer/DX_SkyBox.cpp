@@ -80,7 +80,13 @@ void CDX::SkyBox_Draw(float ax, float ay, float az, unsigned t0, unsigned t1, un
 
     constexpr size_t stateCount = sizeof(kSkyStates) / sizeof(kSkyStates[0]);
     constexpr size_t stageCount = sizeof(kSkyStageStates) / sizeof(kSkyStageStates[0]);
-    DWORD states[stateCount], stages[stageCount];
+    DWORD states[stateCount], stages[stageCount], addressU = D3DTADDRESS_WRAP, addressV = D3DTADDRESS_WRAP,
+        fvf = 0;
+    IDirect3DBaseTexture9* bound = nullptr; // referenced by GetTexture until restored
+    D3DDevice->GetTexture(0, &bound);
+    D3DDevice->GetFVF(&fvf);
+    D3DDevice->GetSamplerState(0, D3DSAMP_ADDRESSU, &addressU);
+    D3DDevice->GetSamplerState(0, D3DSAMP_ADDRESSV, &addressV);
     for (size_t i = 0; i < stateCount; ++i) {
         D3DDevice->GetRenderState(kSkyStates[i].State, &states[i]);
         D3DDevice->SetRenderState(kSkyStates[i].State, kSkyStates[i].Value);
@@ -108,9 +114,12 @@ void CDX::SkyBox_Draw(float ax, float ay, float az, unsigned t0, unsigned t1, un
         PolyCount += 2;
     }
 
-    D3DDevice->SetTexture(0, nullptr);
-    D3DDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
-    D3DDevice->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
+    D3DDevice->SetTexture(0, bound);
+    if (bound)
+        bound->Release();
+    D3DDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, addressU);
+    D3DDevice->SetSamplerState(0, D3DSAMP_ADDRESSV, addressV);
+    D3DDevice->SetFVF(fvf);
     for (size_t i = 0; i < stateCount; ++i)
         D3DDevice->SetRenderState(kSkyStates[i].State, states[i]);
     for (size_t i = 0; i < stageCount; ++i)
@@ -118,6 +127,4 @@ void CDX::SkyBox_Draw(float ax, float ay, float az, unsigned t0, unsigned t1, un
     const D3DMATRIX view = Matrix2D3D(Impl->View), placed = Matrix2D3D(WorldMatrix);
     D3DDevice->SetTransform(D3DTS_WORLD, &placed);
     D3DDevice->SetTransform(D3DTS_VIEW, &view);
-    if (Impl->FVF)
-        D3DDevice->SetFVF(Impl->FVF);
 }
