@@ -144,8 +144,9 @@ TEST_F(Transforms, FrustumPlanesPointOutOfTheView)
             SCOPED_TRACE(o.Plane);
             EXPECT_GT(Plane_Value(f.Planes[o.Plane], o.Point), 0.0f);
             for (int k = 0; k < 6; ++k) {
-                if (k != o.Plane)
-                    EXPECT_LT(Plane_Value(f.Planes[k], o.Point), 0.0f) << "plane " << k;
+                if (k == o.Plane)
+                    continue;
+                EXPECT_LT(Plane_Value(f.Planes[k], o.Point), 0.0f) << "plane " << k;
             }
         }
         const T_Vector3D behind = eye - forward * 10.0f;
