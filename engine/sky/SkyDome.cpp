@@ -74,11 +74,10 @@ bool CSkyDome::Create(CRenderer* renderer)
             T_Vertex_PD* v = &DomeVertices[(i * RING_AZIMUTHS + j) * 2];
             v[0] = {float(pa.x), float(pa.y), float(pa.z), 0};
             v[1] = {float(pb.x), float(pb.y), float(pb.z), 0};
-            v[0].Color = skycolor({v[0].x, v[0].y, v[0].z});
-            v[1].Color = skycolor({v[1].x, v[1].y, v[1].z});
         }
     }
     DomeVertexCount = DOME_VERTICES;
+    Sun_Update(); // colours the array; the buffer does not exist yet
     if (renderer)
         DomeBuffer = Sky_CreateBuffer(renderer, DomeVertices, DOME_VERTICES * sizeof(T_Vertex_PD),
                                       D3DFVF_XYZ | D3DFVF_DIFFUSE, "Error!!! Create Sky Dome Vertex Buffer\n");
