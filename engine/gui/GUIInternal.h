@@ -15,9 +15,11 @@ inline void Name_Copy(char (&dst)[256], const char* src)
     dst[length] = '\0';
 }
 
+// Byte-for-byte comparison of a stored name with a wanted one cut as Name_Copy cuts it, so a name
+// of 256 characters or more finds what it created.
 inline bool Name_Equals(const char* name, const char* wanted)
 {
-    return wanted && strcmp(name, wanted) == 0;
+    return wanted && strncmp(name, wanted, 255) == 0;
 }
 
 // A screen vertex at z 1 with no texture coordinates.
