@@ -4,6 +4,12 @@
 #include <cstdint>
 #include <string>
 
-// Builds the tree below root (created when missing), printing one line per step. False (with a
-// message on stderr) when a folder or file cannot be written.
-bool DataTree_Build(const std::string& root, uint64_t seed);
+struct T_DataTreeOptions {
+    std::string Root;     // folder that receives World/, Sky/, Visual/ and the ground textures
+    uint64_t Seed = 1;    // the same seed gives the same bytes
+    std::string FontFile; // TrueType font for the font atlas
+};
+
+// Builds the tree below Root (created when missing), printing one line per step. False (with a
+// message on stderr) when the font cannot be read or a folder or file cannot be written.
+bool DataTree_Build(const T_DataTreeOptions& options);

@@ -7,14 +7,26 @@
 
 #include "Image.h"
 
-float Noise_Fbm(float x, float y, float z, int octaves, int wrap)
+namespace {
+
+// The wrap of octave i: the first octave's period doubled i times; 0 for none, and stb_perlin
+// repeats every 256 lattice cells anyway.
+int Octave_Period(int wrap, int octave)
 {
+    int period = wrap > 0 ? wrap << octave : 0;
+    return period > 256 ? 0 : period;
+}
+
+} // namespace
+
+float Noise_Fbm(float x, float y, float z, int octaves, int wrapX, int wrapY)
+{
+    if (wrapY < 0)
+        wrapY = wrapX;
     float sum = 0.0f, amplitude = 1.0f, total = 0.0f, scale = 1.0f;
     for (int i = 0; i < octaves; ++i) {
-        int period = wrap > 0 ? wrap << i : 0;
-        if (period > 256)
-            period = 0; // stb_perlin repeats every 256 anyway
-        sum += amplitude * stb_perlin_noise3(x * scale, y * scale, z, period, period, 0);
+        sum += amplitude * stb_perlin_noise3(x * scale, y * scale, z, Octave_Period(wrapX, i),
+                                             Octave_Period(wrapY, i), 0);
         total += amplitude;
         amplitude *= 0.5f;
         scale *= 2.0f;
