@@ -21,6 +21,21 @@ T_Rgba Rgba_FromUnits(float r, float g, float b, float a)
     return {Byte_FromUnit(r), Byte_FromUnit(g), Byte_FromUnit(b), Byte_FromUnit(a)};
 }
 
+// A square picture painted by paint(x, y) at every pixel's centred coordinates.
+template <typename Paint>
+CImage Image_PaintCentred(unsigned size, Paint paint)
+{
+    CImage image(size, size);
+    for (unsigned j = 0; j < size; ++j) {
+        for (unsigned i = 0; i < size; ++i) {
+            float x, y;
+            Pixel_Centred(i, j, size, &x, &y);
+            image.At(i, j) = paint(x, y);
+        }
+    }
+    return image;
+}
+
 // Whether point (x, y) lies inside the closed polygon (even-odd rule).
 bool Polygon_Contains(const std::vector<float>& xy, float x, float y)
 {
@@ -99,18 +114,12 @@ CImage Sprite_PaintMouse(unsigned size)
 
 CImage Sprite_PaintStar(unsigned size)
 {
-    CImage image(size, size);
-    for (unsigned j = 0; j < size; ++j) {
-        for (unsigned i = 0; i < size; ++i) {
-            float x, y;
-            Pixel_Centred(i, j, size, &x, &y);
-            float core = std::exp(-(x * x + y * y) / 0.12f);
-            float glint = 0.35f * (std::exp(-x * x / 0.004f) + std::exp(-y * y / 0.004f)) * (1.0f - std::fmin(1.0f, std::hypot(x, y)));
-            float a = Clamp01(core + glint);
-            image.At(i, j) = Rgba_FromUnits(1.0f, 1.0f, 1.0f, a);
-        }
-    }
-    return image;
+    return Image_PaintCentred(size, [](float x, float y) {
+        float core = std::exp(-(x * x + y * y) / 0.12f);
+        float cross = std::exp(-x * x / 0.004f) + std::exp(-y * y / 0.004f);
+        float glint = 0.35f * cross * (1.0f - std::fmin(1.0f, std::hypot(x, y)));
+        return Rgba_FromUnits(1.0f, 1.0f, 1.0f, core + glint);
+    });
 }
 
 CImage Sprite_PaintMoon(uint64_t seed, unsigned size)
@@ -124,51 +133,35 @@ CImage Sprite_PaintMoon(uint64_t seed, unsigned size)
     for (int k = 0; k < 18; ++k)
         craters.push_back({random.Range(-0.8f, 0.8f), random.Range(-0.8f, 0.8f), random.Range(0.03f, 0.12f)});
 
-    CImage image(size, size);
     const float radius = 0.94f, edge = 2.0f / float(size);
-    for (unsigned j = 0; j < size; ++j) {
-        for (unsigned i = 0; i < size; ++i) {
-            float x, y;
-            Pixel_Centred(i, j, size, &x, &y);
-            float r = std::hypot(x, y);
-            float cover = 1.0f - SmoothStep(radius - edge, radius + edge, r);
-            if (cover <= 0.0f) {
-                image.At(i, j) = {0, 0, 0, 0};
-                continue;
-            }
-            float seas = SmoothStep(0.0f, 0.3f, Noise_Fbm(x * 1.6f + layer, y * 1.6f, 3.0f, 4));
-            float grey = 0.86f - 0.25f * seas + 0.05f * Noise_Fbm(x * 12.0f, y * 12.0f, layer, 2);
-            for (const T_Crater& c : craters) {
-                float d = std::hypot(x - c.x, y - c.y) / c.r;
-                if (d < 1.2f)
-                    grey += d < 1.0f ? -0.10f * (1.0f - d * d) : 0.06f * (1.2f - d) / 0.2f; // bowl and rim
-            }
-            float limb = std::sqrt(Clamp01(1.0f - (r / radius) * (r / radius)));
-            grey *= 0.72f + 0.28f * limb;
-            image.At(i, j) = Rgba_FromUnits(grey, grey, grey * 0.97f, cover);
+    return Image_PaintCentred(size, [&](float x, float y) {
+        float r = std::hypot(x, y);
+        float cover = 1.0f - SmoothStep(radius - edge, radius + edge, r);
+        if (cover <= 0.0f)
+            return T_Rgba{0, 0, 0, 0};
+        float seas = SmoothStep(0.0f, 0.3f, Noise_Fbm(x * 1.6f + layer, y * 1.6f, 3.0f, 4));
+        float grey = 0.86f - 0.25f * seas + 0.05f * Noise_Fbm(x * 12.0f, y * 12.0f, layer, 2);
+        for (const T_Crater& c : craters) {
+            float d = std::hypot(x - c.x, y - c.y) / c.r;
+            if (d < 1.2f)
+                grey += d < 1.0f ? -0.10f * (1.0f - d * d) : 0.06f * (1.2f - d) / 0.2f; // bowl and rim
         }
-    }
-    return image;
+        float limb = std::sqrt(Clamp01(1.0f - (r / radius) * (r / radius)));
+        grey *= 0.72f + 0.28f * limb;
+        return Rgba_FromUnits(grey, grey, grey * 0.97f, cover);
+    });
 }
 
 CImage Sprite_PaintSunFlare(unsigned size)
 {
-    CImage image(size, size);
-    for (unsigned j = 0; j < size; ++j) {
-        for (unsigned i = 0; i < size; ++i) {
-            float x, y;
-            Pixel_Centred(i, j, size, &x, &y);
-            float r = std::hypot(x, y);
-            float angle = std::atan2(y, x);
-            float core = std::exp(-r * r / 0.006f);
-            float halo = std::exp(-r * r / 0.08f) * 0.55f;
-            float rays = std::pow(std::fabs(std::cos(angle * 6.0f)), 24.0f) * std::exp(-r / 0.35f) * 0.5f;
-            float fade = 1.0f - SmoothStep(0.8f, 1.0f, r); // nothing reaches the sprite's edge
-            float light = (core + halo + rays) * fade;
-            image.At(i, j) = Rgba_FromUnits(light * 1.0f, light * 0.93f, light * 0.78f + core * 0.2f, Clamp01(light));
-        }
-    }
-    return image;
+    return Image_PaintCentred(size, [](float x, float y) {
+        float r = std::hypot(x, y);
+        float core = std::exp(-r * r / 0.006f);
+        float halo = std::exp(-r * r / 0.08f) * 0.55f;
+        float rays = std::pow(std::fabs(std::cos(std::atan2(y, x) * 6.0f)), 24.0f) * std::exp(-r / 0.35f) * 0.5f;
+        float light = (core + halo + rays) * (1.0f - SmoothStep(0.8f, 1.0f, r)); // nothing reaches the edge
+        return Rgba_FromUnits(light, light * 0.93f, light * 0.78f + core * 0.2f, light);
+    });
 }
 
 CImage Sprite_PaintSplash(uint64_t seed, unsigned size)
@@ -183,34 +176,20 @@ CImage Sprite_PaintSplash(uint64_t seed, unsigned size)
         float distance = random.Range(0.55f, 0.8f);
         drops.push_back({distance * std::cos(angle), distance * std::sin(angle), random.Range(0.06f, 0.11f)});
     }
-    CImage image(size, size);
-    for (unsigned j = 0; j < size; ++j) {
-        for (unsigned i = 0; i < size; ++i) {
-            float x, y;
-            Pixel_Centred(i, j, size, &x, &y);
-            float r = std::hypot(x, y);
-            float ring = std::exp(-std::pow((r - 0.42f) / 0.08f, 2.0f)) * 0.9f;
-            float drop = 0.0f;
-            for (const T_Drop& d : drops)
-                drop = std::fmax(drop, 1.0f - SmoothStep(d.r * 0.6f, d.r, std::hypot(x - d.x, y - d.y)));
-            float a = Clamp01(std::fmax(ring, drop));
-            image.At(i, j) = Rgba_FromUnits(0.82f, 0.88f, 1.0f, a);
-        }
-    }
-    return image;
+    return Image_PaintCentred(size, [&](float x, float y) {
+        float ring = std::exp(-std::pow((std::hypot(x, y) - 0.42f) / 0.08f, 2.0f)) * 0.9f;
+        float drop = 0.0f;
+        for (const T_Drop& d : drops)
+            drop = std::fmax(drop, 1.0f - SmoothStep(d.r * 0.6f, d.r, std::hypot(x - d.x, y - d.y)));
+        return Rgba_FromUnits(0.82f, 0.88f, 1.0f, std::fmax(ring, drop));
+    });
 }
 
 CImage Sprite_PaintParticle(unsigned size)
 {
-    CImage image(size, size);
-    for (unsigned j = 0; j < size; ++j) {
-        for (unsigned i = 0; i < size; ++i) {
-            float x, y;
-            Pixel_Centred(i, j, size, &x, &y);
-            float r2 = x * x + y * y;
-            float a = std::exp(-r2 / 0.18f) * (1.0f - SmoothStep(0.8f, 1.0f, std::sqrt(r2)));
-            image.At(i, j) = Rgba_FromUnits(1.0f, 1.0f, 1.0f, a);
-        }
-    }
-    return image;
+    return Image_PaintCentred(size, [](float x, float y) {
+        float r2 = x * x + y * y;
+        float a = std::exp(-r2 / 0.18f) * (1.0f - SmoothStep(0.8f, 1.0f, std::sqrt(r2)));
+        return Rgba_FromUnits(1.0f, 1.0f, 1.0f, a);
+    });
 }
