@@ -82,6 +82,19 @@ protected:
         EXPECT_TRUE(Test_WriteTGA(path, size, size, texel));
         return dx.Texture_AddToList(const_cast<char*>(path.c_str()), 0);
     }
+    // 800 stars with a soft round sprite whose alpha peaks at 250 (so a reference of 255 hides them) and
+    // a round moon.
+    void Stars_Prepare(unsigned seed)
+    {
+        srand(seed);
+        sky.Stars.Init(800);
+        sky.Stars.Set_StarTexture(Texture("sky_pixel_star.tga", 16, [](unsigned x, unsigned y) {
+            return Test_RoundSprite(x, y, 16, 250);
+        }));
+        sky.Stars.Set_MoonTexture(Texture("sky_pixel_moon.tga", 64, [](unsigned x, unsigned y) {
+            return Test_RoundSprite(x, y, 64, 255);
+        }));
+    }
     void SetSky(float hour, float minute)
     {
         sky.Set_SunByTime(hour, minute);
@@ -208,14 +221,7 @@ TEST_F(SkyPixels, CloudLayersCoverAndDriftAcrossTheSky)
 TEST_F(SkyPixels, StarsShineAtNightAndFadeWithTheAlphaReference)
 {
     SetSky(0, 0);
-    srand(3);
-    sky.Stars.Init(800);
-    sky.Stars.Set_StarTexture(Texture("sky_pixel_star.tga", 16, [](unsigned x, unsigned y) {
-        return Test_RoundSprite(x, y, 16, 250);
-    }));
-    sky.Stars.Set_MoonTexture(Texture("sky_pixel_moon.tga", 64, [](unsigned x, unsigned y) {
-        return Test_RoundSprite(x, y, 64, 255);
-    }));
+    Stars_Prepare(3);
     Look(-1.0f, 0.3f);
     auto lit = [](const T_Image& image) {
         int n = 0;
@@ -279,14 +285,7 @@ TEST_F(SkyPixels, ScenesThroughTheDay)
         });
         sky.CloudLayerOn[k] = true;
     }
-    srand(5);
-    sky.Stars.Init(800);
-    sky.Stars.Set_StarTexture(Texture("sky_scene_star.tga", 16, [](unsigned x, unsigned y) {
-        return Test_RoundSprite(x, y, 16, 250);
-    }));
-    sky.Stars.Set_MoonTexture(Texture("sky_scene_moon.tga", 64, [](unsigned x, unsigned y) {
-        return Test_RoundSprite(x, y, 64, 255);
-    }));
+    Stars_Prepare(5);
     sky.Stars.Set_AlphaRef(64);
     Shim_SetManualClock(true, 90000);
     struct Case {
