@@ -13,7 +13,9 @@ const void* Offset_Pointer(size_t offset) { return reinterpret_cast<const void*>
 GLenum Index_Type(UINT size) { return size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT; }
 } // namespace
 
-bool CGLDevice::Draw_Prepare(T_VertexLayout* layout)
+// Sprites only for point lists: Mesa replaces the coordinates of other primitives too while GL_POINT_SPRITE
+// is on, where Direct3D leaves them alone.
+bool CGLDevice::Draw_Prepare(T_VertexLayout* layout, D3DPRIMITIVETYPE type)
 {
     T_GLDeviceData& gl = *m_GL;
     if (!gl.Valid || !VertexLayout_FromFVF(m_State.FVF, layout))
@@ -38,6 +40,7 @@ bool CGLDevice::Draw_Prepare(T_VertexLayout* layout)
         Flush_Stages(*layout);
     if (dirty & (DIRTY_STAGES | DIRTY_VERTEXFORMAT))
         gl.PointersValid = false; // the coordinate set a stage reads may have changed
+    gl.Cache->Enable(GL_POINT_SPRITE, type == D3DPT_POINTLIST && m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
     return true;
 }
 
@@ -121,7 +124,7 @@ HRESULT CGLDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT p
     if (count == 0 || FAILED(Draw_CheckStream(startVertex, count)))
         return D3DERR_INVALIDCALL;
     T_VertexLayout layout;
-    if (!Draw_Prepare(&layout))
+    if (!Draw_Prepare(&layout, type))
         return D3D_OK;
     auto* vb = static_cast<CGLVertexBuffer*>(static_cast<CMemoryVertexBuffer*>(m_State.Stream));
     Draw_Pointers(layout, vb->Name, m_State.StreamOffset, m_State.StreamStride);
@@ -136,7 +139,7 @@ HRESULT CGLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexInd
     if (count == 0 || FAILED(Draw_CheckIndexed(baseVertexIndex, startIndex, count)))
         return D3DERR_INVALIDCALL;
     T_VertexLayout layout;
-    if (!Draw_Prepare(&layout))
+    if (!Draw_Prepare(&layout, type))
         return D3D_OK;
     auto* vb = static_cast<CGLVertexBuffer*>(static_cast<CMemoryVertexBuffer*>(m_State.Stream));
     auto* ib = static_cast<CGLIndexBuffer*>(static_cast<CMemoryIndexBuffer*>(m_State.Indices));
@@ -162,7 +165,7 @@ HRESULT CGLDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, c
     T_VertexLayout layout;
     if (count == 0 || !vertexData || !VertexLayout_FromFVF(m_State.FVF, &layout) || vertexStride < layout.Stride)
         return D3DERR_INVALIDCALL;
-    if (!Draw_Prepare(&layout))
+    if (!Draw_Prepare(&layout, type))
         return D3D_OK;
     const size_t bytes = static_cast<size_t>(count - 1) * vertexStride + layout.Stride;
     const size_t offset = Stream_Write(&m_GL->StreamVertices, false, vertexData, bytes, vertexStride);
@@ -185,7 +188,7 @@ HRESULT CGLDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexI
         !VertexLayout_FromFVF(m_State.FVF, &layout) || vertexStride < layout.Stride ||
         Indices_Max(indexData, size, count) >= vertices)
         return D3DERR_INVALIDCALL;
-    if (!Draw_Prepare(&layout))
+    if (!Draw_Prepare(&layout, type))
         return D3D_OK;
     const size_t bytes = static_cast<size_t>(vertices - 1) * vertexStride + layout.Stride;
     const size_t offset = Stream_Write(&m_GL->StreamVertices, false, vertexData, bytes, vertexStride);

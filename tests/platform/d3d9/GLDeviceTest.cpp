@@ -473,6 +473,14 @@ TEST_F(GLDeviceTest, PointSpriteSizeAndCoordinates)
         EXPECT_TRUE(Colour_Near(Pixel(32 - c.pixels / 2 - 1, 32), 0xFF000000));
         EXPECT_TRUE(Colour_Near(Pixel(32, 32 - c.pixels / 2 - 1), 0xFF000000));
     }
+    // With sprites still on, triangles keep their own texture coordinates.
+    Clear();
+    Projection_Ortho();
+    Texture_Row(Device.get(), {0xFFFF0000, 0xFF00FF00}, 0);
+    Strip_Draw(Device.get(), 0xFFFFFFFF, 0); // u 0..1 across: left half red, right half green
+    Frame_Read();
+    EXPECT_TRUE(Colour_Near(Pixel(8, 8), 0xFFFF0000));
+    EXPECT_TRUE(Colour_Near(Pixel(56, 8), 0xFF00FF00));
 }
 
 // Clip planes are world-space: they stay put in the world when the view moves after SetClipPlane.
