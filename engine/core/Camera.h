@@ -18,10 +18,15 @@ public:
 
     void SetPosition(float x, float y, float z);
     void SetPosition(T_Vector3D position);
+    // Moves Position by (a, b, c): MOVE_UP in world axes; MOVE_FORWARD along the view's right, up
+    // and forward (tilt included); MOVE_SIDEWAYS along the turned, level right, world up and the
+    // level forward (tilt ignored).
     void Move(_MOVECAM mode, float a, float b, float c);
-    void AngleRotate(float ax, float ay, float az);
+    void AngleRotate(float ax, float ay, float az); // adds radians to Rotation; no clamping
 
-    // Left-handed, row-vector view matrix (Direct3D): the view looks along its +z.
+    // Left-handed, row-vector view matrix (Direct3D): the view looks along its +z, x right, y up.
+    // The view is rolled by z, then tilted by x, then turned by y (row vectors Rz * Rx * Ry), so
+    // turning stays about world y at any tilt.
     T_Matrix4x4 GetCameraMatrix();
     // Unit vectors of the view in world space.
     T_Vector3D GetViewDirection();
