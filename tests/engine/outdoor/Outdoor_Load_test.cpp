@@ -221,7 +221,8 @@ TEST(ZoneLoad, damaged_files_are_refused_and_leave_no_zone)
         {"count 5", [](std::vector<uint8_t>& b) { Bytes_PutU32(b, 0, 5); }, "sector count 5 is not a power of four"},
         {"count 2", [](std::vector<uint8_t>& b) { Bytes_PutU32(b, 0, 2); }, "sector count 2 is not a power of four"},
         {"count 4^9", [](std::vector<uint8_t>& b) { Bytes_PutU32(b, 0, 262144); }, "sector count 262144 is too large"},
-        {"count ~0", [](std::vector<uint8_t>& b) { Bytes_PutU32(b, 0, 0xFFFFFFFFu); }, "is too large"},
+        {"count ~0", [](std::vector<uint8_t>& b) { Bytes_PutU32(b, 0, 0xFFFFFFFFu); },
+         "sector count 4294967295 is too large"},
         {"count 16 in a file of 4", [](std::vector<uint8_t>& b) { Bytes_PutU32(b, 0, 16); },
          "file ends inside the header of sector 4"},
         {"cut in the first header", [](std::vector<uint8_t>& b) { b.resize(4 + 20); },
@@ -314,6 +315,38 @@ TEST(ZoneLoad, missing_file_and_second_load_are_refused)
     EXPECT_EQ(terrain.SectorCount, 4u);
     EXPECT_FLOAT_EQ(terrain.Terrain_GetHeight(T_Vector3D{10, 0, 10}), 4.0f);
     EXPECT_NE(log.Text().find("Zone " + second + " not loaded: a zone is already loaded\n"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ZoneLoad, construction_gives_the_documented_defaults)
+{
+    COutdoor terrain;
+    EXPECT_EQ(terrain.TerrainTexture, 64000u);
+    EXPECT_EQ(terrain.DetailTexture, 64000u);
+    EXPECT_EQ(terrain.ViewDistance, 200.0f);
+    EXPECT_EQ(terrain.DetailScale, 1.0f);
+    EXPECT_EQ(terrain.DayInSec, 3600);
+    EXPECT_EQ(terrain.WorldTime.Hour + terrain.WorldTime.Minute + terrain.WorldTime.Second, 0u);
+    EXPECT_EQ(terrain.TimeStart.Hour + terrain.TimeStart.Minute + terrain.TimeStart.Second, 0u);
+    EXPECT_EQ(terrain.TimeStartTick, 0u);
+    EXPECT_EQ(terrain.LightColor, 0u);
+    const uint32_t colors[24] = {0x505050, 0x505050, 0x505050, 0x505050, 0x505050, 0x505050, 0x505050, 0x686868,
+                                 0xA0A0A0, 0xA0A0A0, 0xA0A0A0, 0xA0A0A0, 0xA0A0A0, 0xA0A0A0, 0xA0A0A0, 0xA0A0A0,
+                                 0xA0A0A0, 0xA0A0A0, 0xA0A0A0, 0xA0A0A0, 0xA0A0A0, 0x686868, 0x505050, 0x505050};
+    EXPECT_EQ(0, std::memcmp(terrain.LightColors, colors, sizeof(colors)));
+    EXPECT_TRUE(!terrain.Logfile && !terrain.Renderer && !terrain.Camera && !terrain.LastSkin && !terrain.Nodes);
+    for (unsigned level = 0; level < 5; ++level)
+        EXPECT_TRUE(!terrain.IndexBuffers[level] && !terrain.StitchVertices[level]);
+    EXPECT_EQ(terrain.FoundNode + terrain.SectorCount, 0u);
+    EXPECT_EQ(terrain.CurrentIndexLOD, 1000);
+    EXPECT_FALSE(terrain.Link_Renderer(nullptr));
+    EXPECT_FALSE(terrain.Link_Logfile(nullptr));
+    CLogfile log;
+    EXPECT_TRUE(terrain.Link_Logfile(&log));
+    EXPECT_EQ(terrain.Logfile, &log);
 }
 
 } // namespace
