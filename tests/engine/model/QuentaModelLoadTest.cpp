@@ -48,7 +48,8 @@ protected:
     {
         if (layout == Layout::File) {
             FILE* file = std::fopen("model_load.q3m", "wb");
-            std::fwrite(bytes.data(), 1, bytes.size(), file);
+            if (!bytes.empty())
+                std::fwrite(bytes.data(), 1, bytes.size(), file);
             std::fclose(file);
             return model.LoadModel(nullptr, const_cast<char*>("model_load.q3m"), 1.0f, nullptr);
         }
