@@ -6,7 +6,7 @@
 #include <algorithm>
 
 namespace {
-const GLenum TABLE_PRIMITIVE[] = {0, GL_POINTS, GL_LINES, GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
+const GLenum TABLE_PRIMITIVE[] = {GL_ENUM_NONE, GL_POINTS, GL_LINES, GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
 
 const void* Offset_Pointer(size_t offset) { return reinterpret_cast<const void*>(offset); }
 

@@ -42,28 +42,34 @@ public:
     }
 };
 
-// Runs create() while the renderer's device refuses vertex buffers and its log goes to logPath; returns
-// what was logged.
-inline std::string Test_WithoutBuffers(T_RecordingRenderer& renderer, const char* logPath,
-                                       const std::function<void()>& create)
+// Runs action() with the renderer's log going to logPath; returns what was logged.
+inline std::string Test_Logged(T_RecordingRenderer& renderer, const char* logPath, const std::function<void()>& action)
 {
     CLogfile log;
     char path[260];
     snprintf(path, sizeof(path), "%s", logPath);
     if (!log.Open(path))
         return "cannot open the log";
-    CNoBufferDevice* failing = new CNoBufferDevice;
-    IDirect3DDevice9* real = renderer.dx.D3DDevice;
-    renderer.dx.D3DDevice = failing;
     renderer.dx.Logfile = &log;
-    create();
-    renderer.dx.D3DDevice = real;
+    action();
     renderer.dx.Logfile = nullptr;
-    failing->Release();
     std::ifstream in(logPath);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Runs create() while the renderer's device refuses vertex buffers; returns what was logged.
+inline std::string Test_WithoutBuffers(T_RecordingRenderer& renderer, const char* logPath,
+                                       const std::function<void()>& create)
+{
+    CNoBufferDevice* failing = new CNoBufferDevice;
+    IDirect3DDevice9* real = renderer.dx.D3DDevice;
+    renderer.dx.D3DDevice = failing;
+    const std::string text = Test_Logged(renderer, logPath, create);
+    renderer.dx.D3DDevice = real;
+    failing->Release();
+    return text;
 }
 
 // Writes an uncompressed 32-bit TGA (top row first) with pixels from texel(x, y) = 0xAARRGGBB.
