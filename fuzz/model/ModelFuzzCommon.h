@@ -4,6 +4,7 @@
 
 #include "core/Logfile.h"
 #include "core/Renderer.h"
+#include "d3d9/RecordingDevice.h"
 #include "model/QuentaModel.h"
 
 inline CRenderer* ModelFuzz_Renderer()
@@ -41,4 +42,7 @@ inline void ModelFuzz_Check(CQuentaModel& model, bool loaded)
     model.Renderer = ModelFuzz_Renderer();
     model.Renderer->VertexFormat_Set(3);
     model.RenderModel();
+    // The recording device keeps every call; one input's worth is enough.
+    if (auto* device = static_cast<CRecordingDevice*>(model.Renderer->D3DDevice))
+        device->ClearLog();
 }
