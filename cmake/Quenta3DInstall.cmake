@@ -7,6 +7,13 @@ install(TARGETS ${QUENTA_INSTALL_TARGETS}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_BINARY_DIR}/include/Quenta3D.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/Quenta3D)
+# Every public header, from the same list as the umbrella header, keeping its folder.
+quenta_public_headers(public_headers)
+foreach(h ${public_headers})
+  string(REGEX REPLACE "^(engine|platform)/" "" rel ${h})
+  get_filename_component(folder ${rel} DIRECTORY)
+  install(FILES ${PROJECT_SOURCE_DIR}/${h} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/Quenta3D/${folder})
+endforeach()
 
 install(EXPORT Quenta3DTargets
   NAMESPACE Quenta3D::
@@ -19,9 +26,18 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/Quenta3DConfigVersion.cma
 install(FILES ${PROJECT_BINARY_DIR}/Quenta3DConfig.cmake ${PROJECT_BINARY_DIR}/Quenta3DConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Quenta3D)
 
+# The engine first, then the libraries it stands on. The prefix is found from the file's own place,
+# so an install moved or made with --prefix stays usable.
 set(QUENTA_PC_LIBS "")
 foreach(t ${QUENTA_INSTALL_TARGETS})
-  string(APPEND QUENTA_PC_LIBS " -l${t}")
+  string(PREPEND QUENTA_PC_LIBS " -l${t}")
 endforeach()
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(QUENTA_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+  file(RELATIVE_PATH up /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+  string(REGEX REPLACE "/$" "" up "${up}")
+  set(QUENTA_PC_PREFIX "\${pcfiledir}/${up}")
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/quenta3d.pc.in ${PROJECT_BINARY_DIR}/quenta3d.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/quenta3d.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -20,10 +20,35 @@ function(quenta_add_library target)
   set(QUENTA_INSTALL_TARGETS ${QUENTA_INSTALL_TARGETS} ${target} CACHE INTERNAL "")
 endfunction()
 
-# quenta_install_headers(<folder-name>) installs the headers of the current source folder.
+# quenta_public_headers(<out-var> [UMBRELLA])
+# Every public header of the platform layer and the engine, relative to its root (engine/ or
+# platform/), platform first, sorted. Headers named *Internal.h and the gl/ folders are private.
+# With UMBRELLA, also leaves out detail/ folders, whose headers are included by others.
+function(quenta_public_headers out)
+  cmake_parse_arguments(ARG "UMBRELLA" "" "" ${ARGN})
+  set(result "")
+  foreach(root platform engine)
+    file(GLOB_RECURSE headers RELATIVE ${PROJECT_SOURCE_DIR}/${root} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${root}/*.h)
+    list(SORT headers)
+    foreach(h ${headers})
+      if(h MATCHES "Internal\\.h$" OR h MATCHES "(^|/)gl/" OR (ARG_UMBRELLA AND h MATCHES "(^|/)detail/"))
+        continue()
+      endif()
+      list(APPEND result ${root}/${h})
+    endforeach()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# quenta_install_headers(<folder-name>) names the current folder's headers public. They install
+# to include/Quenta3D/<folder-name>/ together with every other public header (Quenta3DInstall.cmake
+# installs them all from quenta_public_headers, so the installed umbrella header never misses one);
+# here the name is only checked against the folder it stands in.
 function(quenta_install_headers name)
-  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/Quenta3D/${name})
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT rel MATCHES "^(engine|platform)/${name}$")
+    message(FATAL_ERROR "quenta_install_headers(${name}) in ${rel}: headers install by their folder, engine/<name> or platform/<name>")
+  endif()
 endfunction()
 
 # quenta_add_subdirectories([ORDER <names...>]) adds the named children of the current folder

@@ -22,7 +22,7 @@ static_assert(sizeof(T_TextureEntry) == 264, "texture list records are 264 bytes
 
 struct T_Glyph {
     float U0, V0, U1, V1;  // texture coordinates of the left, top, right and bottom edges
-    float Width, Height;   // unscaled size, virtual-screen units
+    float Width, Height;   // unscaled size, virtual-screen units; both 0 for a code outside the font
 };
 
 struct T_Font {
@@ -50,15 +50,18 @@ public:
     float ViewHeight = 600.0f;
     D3DDISPLAYMODE DisplayModes[RENDERER_MAX_DISPLAYMODES] = {}; // filled by DisplayModes_Enum
     T_Matrix4x4 WorldMatrix = {};       // the transform World_Set set last
-    T_TextureEntry* TextureList = nullptr; // indexed by texture id
+    T_TextureEntry* TextureList = nullptr; // indexed by texture id; moves when the list grows
     IDirect3DDevice9* D3DDevice = nullptr; // null until Device_Init
-    uint32_t PolyCount = 0;             // triangles drawn; callers of D3DDevice add their own
+    uint32_t PolyCount = 0;             // triangles drawn this frame (Render_Begin zeroes it); D3DDevice users add theirs
 
     CRenderer();
     virtual ~CRenderer();
 
-    // Loads an image (TGA, BMP, PNG) once per path and returns its id; TEXTURE_NONE and one log
-    // line for a file that is missing or cannot be decoded. value: 0 = with mipmaps, 1 = without.
+    // Loads an image (TGA, BMP, PNG) once per path (compared byte for byte) and returns its id;
+    // TEXTURE_NONE and one log line for a file that is missing, damaged or truncated, a path of
+    // 256 characters or more, or a texture the device refuses. value 0 (and the one-argument
+    // form) gives a full mipmap chain, any other value one level only. Adding may move
+    // TextureList: read the pointer afresh, never keep it across a load.
     unsigned Texture_AddToList(char* path);
     unsigned Texture_AddToList(char* path, unsigned long value);
     unsigned Texture_GetCount() const;
@@ -73,12 +76,14 @@ public:
     virtual bool Adapter_GetBuild(int adapter, char* out) = 0;
     virtual uint8_t DisplayModes_Enum(int adapter) = 0;
     virtual bool Multisample_IsSupported(int adapter, uint32_t format, int samples) = 0;
-    // A null window gives an off-screen device of the mode's size.
+    // A null window gives an off-screen device of the mode's size. samples above what the device
+    // supports draw without multisampling (one log line). Sets ScreenWidth/ScreenHeight to the mode.
     virtual bool Device_Init(HWND window, int adapter, D3DDISPLAYMODE mode, bool fullscreen, bool vsync,
                              uint8_t samples) = 0;
-    virtual void Device_Release() = 0;
+    virtual void Device_Release() = 0; // also releases every texture of the list
+    // BeginScene, PolyCount = 0, and the clears RenderFlag 0 and 1 ask for; no other state changes.
     virtual void Render_Begin() = 0;
-    virtual void Render_End() = 0;
+    virtual void Render_End() = 0; // EndScene and Present
     // 0 clear colour and 1 clear depth at Render_Begin, 2 depth test, 7 lighting, 8 multisampling.
     virtual void RenderFlag_Set(int flag, bool on) = 0;
     virtual void ClearColor_Set(int index, uint32_t argb) = 0;
@@ -90,26 +95,49 @@ public:
     virtual void Draw_Line(void* a, void* b, unsigned stride) = 0;
     virtual void Draw_TriangleFan(void* vertices, unsigned count, unsigned stride) = 0;
     virtual void Draw_TriangleStrip(void* vertices, unsigned count, unsigned stride) = 0;
-    // Left-handed perspective, fov in degrees (vertical), depth 0..1.
+    // Left-handed perspective, fov in degrees (vertical), aspect aspectWidth / aspectHeight, depth
+    // 0..1 from near to far. mode is unused (callers pass 0). far equal to near keeps the last one.
     virtual void Projection_SetPerspective(float fov, int aspectWidth, int aspectHeight, float nearZ, float farZ,
                                            int mode) = 0;
     // Placement with the rotation order of CalcVertex; stores the matrix in WorldMatrix.
     virtual void World_Set(float x, float y, float z, float ax, float ay, float az) = 0;
     virtual void View_Set(T_Matrix4x4 view) = 0;
-    virtual T_ViewFrustum ViewFrustum_Get() = 0; // outward normals, world space
+    // Of the view and projection set last, world space, unit normals pointing out: planes 0 left,
+    // 1 right, 2 top, 3 bottom, 4 near, 5 far.
+    virtual T_ViewFrustum ViewFrustum_Get() = 0;
+    // The ray through point (x, y) of a width x height screen (pixels from the top-left; the
+    // centre is (width / 2, height / 2)) under the view and projection set last: origin at the
+    // eye, unit direction, world space.
     virtual void Pick_GetRay(int x, int y, T_Vector3D* origin, T_Vector3D* direction, float width, float height) = 0;
-    virtual void Texture_Set(int stage, unsigned id) = 0; // ids of 64000 and above unbind
+    virtual void Texture_Set(int stage, unsigned id) = 0; // an id that is no list entry unbinds
     virtual void Material_Set(D3DMATERIAL9* material) = 0;
+    // Sets and enables the next light index; at most 8 lights at once (the rest stay off, one log line).
     virtual void Light_Set(T_WorldLight light) = 0;
-    virtual void Lights_Reset() = 0;
-    // Faces in the world file's order: front (+z), back (-z), left (-x), right (+x), top (+y), bottom (-y).
+    virtual void Lights_Reset() = 0; // disables the lights Light_Set enabled
+    // A cube around the eye, turned as CCamera turns a view with these angles (position ignored),
+    // without depth test or writes, lighting or fog; faces in the world file's order: front (+z),
+    // back (-z), left (-x), right (+x), top (+y), bottom (-y); a face whose id is no list entry is
+    // left out. Restores every state it changes, the stage-0 texture and the vertex format included.
     virtual void SkyBox_Draw(float ax, float ay, float az, unsigned t0, unsigned t1, unsigned t2, unsigned t3,
                              unsigned t4, unsigned t5) = 0;
-    virtual void Font_Create(T_Font* font, int firstChar, int lastChar, int cellsX, int cellsY, int cellSize,
+    // The font texture is a grid of cellsX x cellsY cells (16 x 16 on 256 x 256 texels: 16-texel
+    // cells), character code c in cell c, row by row from the top-left. Each code from firstChar
+    // to lastChar gets its cell's edges as U0, V0, U1, V1, Height = glyphHeight virtual units
+    // (18: also the line step of Font_Write) and Width in proportion to the cell (18 for square
+    // cells); every glyph has the cell's width, so CText's fixed advances keep working. Font_Write
+    // advances by each cell's ink instead: the rightmost texel with alpha 16 or more (brightness,
+    // for an atlas without transparency) plus one texel; an empty cell advances 0.375 cells.
+    virtual void Font_Create(T_Font* font, int firstChar, int lastChar, int cellsX, int cellsY, int glyphHeight,
                              int textureWidth, int textureHeight) = 0;
-    // x, y from the screen centre, y downward; colour a at the top of a line, b at its bottom.
+    // x, y from the screen centre, y downward, the top-left of the first glyph; colour a at the
+    // top of each glyph, b at its bottom; "\n" starts a new line Height * scaleY lower. Codes the
+    // font lacks are skipped. Draws at z 1.0 with alpha blending; restores the blend states, the
+    // stage-0 texture and the vertex format. The caller sets the 2D space (Projection_Set2D) and
+    // the texture stage operations.
     virtual void Font_Write(T_Font font, float x, float y, char* text, uint32_t a, uint32_t b, float scaleX,
                             float scaleY) = 0;
+    // Orthographic, origin at the centre, y up, width x height virtual units; z from -1 to 2 so
+    // vertices at z 0 and z 1 are both drawn. Sets view and world (and WorldMatrix) to identity.
     virtual void Projection_Set2D(float width, float height) = 0;
 
 protected:
@@ -164,7 +192,7 @@ public:
     void Lights_Reset() override;
     void SkyBox_Draw(float ax, float ay, float az, unsigned t0, unsigned t1, unsigned t2, unsigned t3, unsigned t4,
                      unsigned t5) override;
-    void Font_Create(T_Font* font, int firstChar, int lastChar, int cellsX, int cellsY, int cellSize,
+    void Font_Create(T_Font* font, int firstChar, int lastChar, int cellsX, int cellsY, int glyphHeight,
                      int textureWidth, int textureHeight) override;
     void Font_Write(T_Font font, float x, float y, char* text, uint32_t a, uint32_t b, float scaleX,
                     float scaleY) override;
@@ -172,7 +200,9 @@ public:
 
     // Linux additions.
     void Device_UseRecording(bool on);          // before Device_Init: record instead of drawing
-    bool Screenshot_Save(const char* pngPath);  // the last presented frame as PNG
+    // The last presented frame as an RGB PNG; false (one log line) on the recording device, before
+    // the first Present, or when the file cannot be written.
+    bool Screenshot_Save(const char* pngPath);
 
 protected:
     IDirect3DTexture9* Texture_Create(const uint32_t* pixels, unsigned width, unsigned height,

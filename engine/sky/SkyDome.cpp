@@ -33,6 +33,17 @@ SkyPoint Sky_Point(double a, double b, double radius, double height, double lift
 double Sky_RingAngle(unsigned ring) { return ring * M_PI / 60.0; }
 double Sky_Azimuth(unsigned j) { return j * M_PI / 30.0; }
 
+void SkyDome_Free(CSkyDome& sky)
+{
+    delete[] sky.DomeVertices;
+    sky.DomeVertices = nullptr;
+    delete[] sky.CloudVertices;
+    sky.CloudVertices = nullptr;
+    Sky_Release(sky.DomeBuffer);
+    Sky_Release(sky.CloudBuffer);
+    sky.DomeVertexCount = sky.CloudVertexCount = 0;
+}
+
 } // namespace
 
 CSkyDome::CSkyDome()
@@ -41,25 +52,11 @@ CSkyDome::CSkyDome()
     Set_SunByTime(12, 0);
 }
 
-CSkyDome::~CSkyDome()
-{
-    delete[] DomeVertices;
-    DomeVertices = nullptr;
-    delete[] CloudVertices;
-    CloudVertices = nullptr;
-    Sky_Release(DomeBuffer);
-    Sky_Release(CloudBuffer);
-}
+CSkyDome::~CSkyDome() { SkyDome_Free(*this); }
 
 bool CSkyDome::Create(CRenderer* renderer)
 {
-    delete[] DomeVertices;
-    delete[] CloudVertices;
-    DomeVertices = nullptr;
-    CloudVertices = nullptr;
-    Sky_Release(DomeBuffer);
-    Sky_Release(CloudBuffer);
-    DomeVertexCount = CloudVertexCount = 0;
+    SkyDome_Free(*this); // a second Create rebuilds
 
     DomeVertices = new (std::nothrow) T_Vertex_PD[DOME_VERTICES];
     if (!DomeVertices) {
@@ -74,11 +71,10 @@ bool CSkyDome::Create(CRenderer* renderer)
             T_Vertex_PD* v = &DomeVertices[(i * RING_AZIMUTHS + j) * 2];
             v[0] = {float(pa.x), float(pa.y), float(pa.z), 0};
             v[1] = {float(pb.x), float(pb.y), float(pb.z), 0};
-            v[0].Color = skycolor({v[0].x, v[0].y, v[0].z});
-            v[1].Color = skycolor({v[1].x, v[1].y, v[1].z});
         }
     }
     DomeVertexCount = DOME_VERTICES;
+    Sun_Update(); // colours the array; the buffer does not exist yet
     if (renderer)
         DomeBuffer = Sky_CreateBuffer(renderer, DomeVertices, DOME_VERTICES * sizeof(T_Vertex_PD),
                                       D3DFVF_XYZ | D3DFVF_DIFFUSE, "Error!!! Create Sky Dome Vertex Buffer\n");

@@ -288,7 +288,7 @@ HRESULT CDeviceBase::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer
         Binding_Replace(&m_State.Stream, buffer);
         m_State.StreamOffset = offset;
         m_State.StreamStride = stride;
-        m_Dirty |= DIRTY_VERTEXFORMAT;
+        m_Dirty |= DIRTY_STREAM;
         ++m_StateChanges;
     }
     return D3D_OK;

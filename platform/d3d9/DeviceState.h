@@ -20,8 +20,9 @@ enum T_DirtyBits : uint32_t {
     DIRTY_MATERIAL = 1u << 9,
     DIRTY_CLIPPLANES = 1u << 10,
     DIRTY_VIEWPORT = 1u << 11,
-    DIRTY_VERTEXFORMAT = 1u << 12, // FVF or stream source
+    DIRTY_VERTEXFORMAT = 1u << 12, // FVF
     DIRTY_INDICES = 1u << 13,
+    DIRTY_STREAM = 1u << 14,
     DIRTY_ALL = 0xFFFFFFFFu,
 };
 

@@ -1,0 +1,21 @@
+// T_ModelStorage: the arrays a model loader allocates, shared by all copies of the model.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/Model.h"
+
+struct T_ModelMeshStorage {
+    std::vector<T_Vertex_PNT1> Vertices;
+    std::vector<uint32_t> VertexExtra;
+    std::vector<uint16_t> Indices;
+    std::vector<uint8_t> FaceExtra;
+    std::vector<uint16_t> CollideIndices;
+};
+
+struct T_ModelStorage {
+    std::vector<T_ModelMaterial> Materials;
+    std::vector<T_ModelMesh> Meshes;          // point into MeshArrays
+    std::vector<T_ModelMeshStorage> MeshArrays; // one per mesh, never resized once the meshes point into it
+};

@@ -1,0 +1,19 @@
+// CQuentaModel: the engine's own model, loaded from a model file or from a model block inside
+// another file, drawn as indexed triangle lists.
+#pragma once
+
+#include "model/Model.h"
+
+class CQuentaModel : public CModel {
+public:
+    // Reads the model file at path (the other arguments are not used), writing a line per field to
+    // the renderer's log. False when the file cannot be opened (the model is unchanged) or when it is
+    // damaged: then a log line names the file and the fault and the model is left empty.
+    bool LoadModel(char* unused, char* path, float scale, IDirect3DDevice9* device) override;
+    // Reads one model block from stream, leaving it after the block. False for a damaged block: a
+    // log line names the fault, the model is left empty and the stream stays where reading stopped.
+    bool LoadDataPart(FILE* stream) override;
+    // Draws every mesh with its material and texture, alpha test on (reference 8, greater-or-equal),
+    // under the caller's world transform and vertex format 3. False without a renderer and device.
+    bool RenderModel() override;
+};

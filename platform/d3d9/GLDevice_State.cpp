@@ -1,0 +1,158 @@
+// The OpenGL device: render states that map one to one onto GL state (depth, blending, alpha test,
+// culling, fill, fog, points, write masks), through bounds-checked translation tables.
+#include "d3d9/GLDevice.h"
+#include "d3d9/GLDeviceInternal.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+const GLenum TABLE_COMPARE[] = {0, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+const GLenum TABLE_BLEND_FACTOR[] = {0,
+                                  GL_ZERO,
+                                  GL_ONE,
+                                  GL_SRC_COLOR,
+                                  GL_ONE_MINUS_SRC_COLOR,
+                                  GL_SRC_ALPHA,
+                                  GL_ONE_MINUS_SRC_ALPHA,
+                                  GL_DST_ALPHA,
+                                  GL_ONE_MINUS_DST_ALPHA,
+                                  GL_DST_COLOR,
+                                  GL_ONE_MINUS_DST_COLOR,
+                                  GL_SRC_ALPHA_SATURATE};
+const GLenum TABLE_BLEND_EQUATION[] = {0, GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
+const GLenum TABLE_POLYGON_MODE[] = {0, GL_POINT, GL_LINE, GL_FILL};
+const GLenum TABLE_FOG_MODE[] = {0, GL_EXP, GL_EXP2, GL_LINEAR};
+
+uint32_t Func(GLenum name) { return CGLStateCache::Key(CGLStateCache::KEY_FUNC, 0, name); }
+} // namespace
+
+void CGLDevice::Flush_RenderStates()
+{
+    CGLStateCache& cache = *m_GL->Cache;
+    const DWORD* rs = m_State.RenderState;
+    // Out-of-range values are reported once and drawn with the Direct3D default.
+    auto lookup = [&](const auto& table, D3DRENDERSTATETYPE state, GLenum fallback) {
+        const GLenum value = Table_Lookup(table, rs[state]);
+        if (value == 0)
+            Backend_Unsupported("render state " + std::to_string(state) + " = " + std::to_string(rs[state]));
+        return value ? value : fallback;
+    };
+
+    // Depth: ZENABLE FALSE turns off writes too, as GL's depth test does.
+    if (rs[D3DRS_ZENABLE] > D3DZB_TRUE)
+        Backend_Unsupported("w-buffering (ZENABLE " + std::to_string(rs[D3DRS_ZENABLE]) + ")");
+    cache.Enable(GL_DEPTH_TEST, rs[D3DRS_ZENABLE] != D3DZB_FALSE);
+    const GLenum depthFunc = lookup(TABLE_COMPARE, D3DRS_ZFUNC, GL_LEQUAL);
+    if (cache.Changed(Func(GL_DEPTH_FUNC), depthFunc))
+        glDepthFunc(depthFunc);
+    if (cache.Changed(Func(GL_DEPTH_WRITEMASK), rs[D3DRS_ZWRITEENABLE] != 0))
+        glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+
+    // Alpha test against ALPHAREF 0..255.
+    cache.Enable(GL_ALPHA_TEST, rs[D3DRS_ALPHATESTENABLE] != 0);
+    if (rs[D3DRS_ALPHATESTENABLE]) {
+        const GLenum alphaFunc = lookup(TABLE_COMPARE, D3DRS_ALPHAFUNC, GL_ALWAYS);
+        const DWORD ref = std::min<DWORD>(rs[D3DRS_ALPHAREF], 255);
+        if (cache.Changed(Func(GL_ALPHA_TEST_FUNC), alphaFunc, ref))
+            glAlphaFunc(alphaFunc, static_cast<float>(ref) / 255.0f);
+    }
+
+    // Blending.
+    cache.Enable(GL_BLEND, rs[D3DRS_ALPHABLENDENABLE] != 0);
+    if (rs[D3DRS_ALPHABLENDENABLE]) {
+        const GLenum src = lookup(TABLE_BLEND_FACTOR, D3DRS_SRCBLEND, GL_ONE);
+        const GLenum dst = lookup(TABLE_BLEND_FACTOR, D3DRS_DESTBLEND, GL_ZERO);
+        if (cache.Changed(Func(GL_BLEND_SRC), src, dst))
+            glBlendFunc(src, dst);
+        const GLenum op = lookup(TABLE_BLEND_EQUATION, D3DRS_BLENDOP, GL_FUNC_ADD);
+        if (cache.Changed(Func(GL_BLEND_EQUATION), op))
+            glBlendEquation(op);
+    }
+
+    // Culling: front faces are clockwise on screen; D3DCULL_CCW removes the counter-clockwise ones.
+    const DWORD cull = rs[D3DRS_CULLMODE];
+    if (cull < D3DCULL_NONE || cull > D3DCULL_CCW)
+        Backend_Unsupported("render state CULLMODE = " + std::to_string(cull));
+    cache.Enable(GL_CULL_FACE, cull == D3DCULL_CW || cull == D3DCULL_CCW);
+    if (cull == D3DCULL_CW || cull == D3DCULL_CCW) {
+        const GLenum face = cull == D3DCULL_CCW ? GL_BACK : GL_FRONT;
+        if (cache.Changed(Func(GL_CULL_FACE_MODE), face))
+            glCullFace(face);
+    }
+
+    const GLenum polygonMode = lookup(TABLE_POLYGON_MODE, D3DRS_FILLMODE, GL_FILL);
+    if (cache.Changed(Func(GL_POLYGON_MODE), polygonMode))
+        glPolygonMode(GL_FRONT_AND_BACK, polygonMode);
+    const GLenum shade = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT ? GL_FLAT : GL_SMOOTH;
+    if (cache.Changed(Func(GL_SHADE_MODEL), shade))
+        glShadeModel(shade);
+
+    const DWORD mask = rs[D3DRS_COLORWRITEENABLE];
+    if (cache.Changed(Func(GL_COLOR_WRITEMASK), mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, (mask >> 3) & 1))
+        glColorMask(mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, (mask >> 3) & 1);
+
+    cache.Enable(GL_DITHER, rs[D3DRS_DITHERENABLE] != 0);
+    cache.Enable(GL_MULTISAMPLE, rs[D3DRS_MULTISAMPLEANTIALIAS] != 0);
+    cache.Enable(GL_NORMALIZE, rs[D3DRS_NORMALIZENORMALS] != 0);
+    if (rs[D3DRS_STENCILENABLE])
+        Backend_Unsupported("stencil test");
+    if (rs[D3DRS_SCISSORTESTENABLE])
+        Backend_Unsupported("scissor test");
+    if (!rs[D3DRS_CLIPPING])
+        Backend_Unsupported("turning clipping off");
+
+    // Fog: the table mode (per pixel) wins over the vertex mode; both use the view depth.
+    const DWORD fogMode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
+    const bool fog = rs[D3DRS_FOGENABLE] && fogMode != D3DFOG_NONE;
+    cache.Enable(GL_FOG, fog);
+    if (fog) {
+        const GLenum mode = lookup(TABLE_FOG_MODE, rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? D3DRS_FOGTABLEMODE
+                                                                                         : D3DRS_FOGVERTEXMODE,
+                                   GL_LINEAR);
+        if (cache.Changed(CGLStateCache::Key(CGLStateCache::KEY_FOG, 0, GL_FOG_MODE), mode))
+            glFogi(GL_FOG_MODE, static_cast<GLint>(mode));
+        const float start = D3D_BitsFloat(rs[D3DRS_FOGSTART]), end = D3D_BitsFloat(rs[D3DRS_FOGEND]);
+        const float density = D3D_BitsFloat(rs[D3DRS_FOGDENSITY]);
+        if (cache.ChangedFloats(CGLStateCache::Key(CGLStateCache::KEY_FOG, 0, GL_FOG_START), &start, 1))
+            glFogf(GL_FOG_START, start);
+        if (cache.ChangedFloats(CGLStateCache::Key(CGLStateCache::KEY_FOG, 0, GL_FOG_END), &end, 1))
+            glFogf(GL_FOG_END, end);
+        if (cache.ChangedFloats(CGLStateCache::Key(CGLStateCache::KEY_FOG, 0, GL_FOG_DENSITY), &density, 1))
+            glFogf(GL_FOG_DENSITY, density);
+        const D3DCOLOR c = rs[D3DRS_FOGCOLOR];
+        const float colour[4] = {((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f,
+                                 (c >> 24) / 255.0f};
+        if (cache.ChangedFloats(CGLStateCache::Key(CGLStateCache::KEY_FOG, 0, GL_FOG_COLOR), colour, 4))
+            glFogfv(GL_FOG_COLOR, colour);
+        if (rs[D3DRS_RANGEFOGENABLE])
+            Backend_Unsupported("range-based fog");
+    }
+
+    // Points. Without scaling the size is in pixels; with it, Direct3D's
+    //   size = viewportHeight * POINTSIZE * sqrt(1 / (A + B * d + C * d * d))
+    // is GL's distance attenuation of a point of POINTSIZE * viewportHeight. Both are clamped to
+    // POINTSIZE_MIN..POINTSIZE_MAX in pixels.
+    const float minSize = std::max(0.0f, D3D_BitsFloat(rs[D3DRS_POINTSIZE_MIN]));
+    const float maxSize = std::max(minSize, D3D_BitsFloat(rs[D3DRS_POINTSIZE_MAX]));
+    float size = D3D_BitsFloat(rs[D3DRS_POINTSIZE]);
+    float attenuation[3] = {1.0f, 0.0f, 0.0f};
+    if (rs[D3DRS_POINTSCALEENABLE]) {
+        size *= static_cast<float>(m_State.Viewport.Height);
+        attenuation[0] = D3D_BitsFloat(rs[D3DRS_POINTSCALE_A]);
+        attenuation[1] = D3D_BitsFloat(rs[D3DRS_POINTSCALE_B]);
+        attenuation[2] = D3D_BitsFloat(rs[D3DRS_POINTSCALE_C]);
+    } else
+        size = std::min(maxSize, std::max(minSize, size));
+    size = std::max(size, 0.0f);
+    if (cache.ChangedFloats(CGLStateCache::Key(CGLStateCache::KEY_POINT, 0, GL_POINT_SIZE), &size, 1))
+        glPointSize(size);
+    if (cache.ChangedFloats(CGLStateCache::Key(CGLStateCache::KEY_POINT, 0, GL_POINT_DISTANCE_ATTENUATION),
+                            attenuation, 3))
+        glPointParameterfv(GL_POINT_DISTANCE_ATTENUATION, attenuation);
+    if (cache.ChangedFloats(CGLStateCache::Key(CGLStateCache::KEY_POINT, 0, GL_POINT_SIZE_MIN), &minSize, 1))
+        glPointParameterf(GL_POINT_SIZE_MIN, minSize);
+    if (cache.ChangedFloats(CGLStateCache::Key(CGLStateCache::KEY_POINT, 0, GL_POINT_SIZE_MAX), &maxSize, 1))
+        glPointParameterf(GL_POINT_SIZE_MAX, maxSize);
+    cache.Enable(GL_POINT_SPRITE, rs[D3DRS_POINTSPRITEENABLE] != 0);
+}

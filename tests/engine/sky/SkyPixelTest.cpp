@@ -1,0 +1,246 @@
+// The sky on the off-screen OpenGL device: dome colours where dome vertices project, clouds, star sprites.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "SkyTestSupport.h"
+#include "core/Camera.h"
+#include "sky/SkyDome.h"
+#include "win32/Win32Core.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+namespace {
+
+constexpr unsigned WIDTH = 400, HEIGHT = 300;
+constexpr uint32_t CLEAR = 0xFFFF00FF; // magenta: sky missing where it shows
+
+unsigned DomeIndex(unsigned ring, unsigned j, unsigned k) { return (ring * 61 + j) * 2 + k; }
+
+struct T_Image {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels; // 0xFFRRGGBB, top row first
+    uint32_t At(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return 0;
+        return pixels[size_t(y) * width + x];
+    }
+};
+
+bool Image_Load(const std::string& path, T_Image* image)
+{
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &image->width, &image->height, &channels, 3);
+    if (!data)
+        return false;
+    image->pixels.resize(size_t(image->width) * image->height);
+    for (size_t i = 0; i < image->pixels.size(); i++)
+        image->pixels[i] = 0xFF000000u | data[3 * i] << 16 | data[3 * i + 1] << 8 | data[3 * i + 2];
+    stbi_image_free(data);
+    return true;
+}
+
+uint32_t Color_Lerp(uint32_t a, uint32_t b, double t)
+{
+    uint32_t out = 0xFF000000;
+    for (int shift : {16, 8, 0}) {
+        const double c = Test_Channel(a, shift) * (1 - t) + Test_Channel(b, shift) * t;
+        out |= uint32_t(std::lround(c)) << shift;
+    }
+    return out;
+}
+
+class SkyPixels : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!getenv("DISPLAY"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(dx.Device_Init(nullptr, 0, Test_Mode(WIDTH, HEIGHT), false, false, 0));
+        ASSERT_TRUE(sky.Create(&dx));
+        sky.Stars.Link_Renderer(&dx);
+        // A round flare, black outside its disc, so the additive sprite leaves the rest of the sky alone.
+        sky.SunTexture = Texture("sky_pixel_sun.tga", 64, [](unsigned x, unsigned y) {
+            const uint32_t a = Test_RoundSprite(x, y, 64, 255) >> 24;
+            return 0xFF000000u | a << 16 | a << 8 | a;
+        });
+        camera.SetPosition(120.0f, 14.0f, 80.0f); // the sky ignores where the viewer stands
+    }
+    void TearDown() override { Shim_SetManualClock(false); }
+
+    unsigned Texture(const std::string& path, unsigned size, const std::function<uint32_t(unsigned, unsigned)>& texel)
+    {
+        EXPECT_TRUE(Test_WriteTGA(path, size, size, texel));
+        return dx.Texture_AddToList(const_cast<char*>(path.c_str()), 0);
+    }
+    void SetSky(float hour, float minute)
+    {
+        sky.Set_SunByTime(hour, minute);
+        sky.Sun_Update();
+    }
+    void Look(float tilt, float turn) { camera.Rotation = {tilt, turn, 0.0f}; }
+    // Renders one frame of the sky and reads it back through a PNG.
+    T_Image Frame(const std::string& png)
+    {
+        dx.RenderFlag_Set(0, true);
+        dx.RenderFlag_Set(1, true);
+        dx.ClearColor_Set(0, CLEAR);
+        dx.Render_Begin();
+        dx.World_Set(0, 0, 0, 0, 0, 0);
+        dx.View_Set(camera.GetCameraMatrix());
+        dx.Projection_SetPerspective(70.0f, 4, 3, 0.1f, 200.0f, 0);
+        sky.Render(&dx, &camera);
+        dx.Render_End();
+        T_Image image;
+        EXPECT_TRUE(dx.Screenshot_Save(png.c_str())) << png;
+        EXPECT_TRUE(Image_Load(png, &image)) << png;
+        EXPECT_EQ(image.width, int(WIDTH));
+        EXPECT_EQ(image.height, int(HEIGHT));
+        return image;
+    }
+    // Pixel position of a dome-space point seen from the dome camera at (0, 1, 0).
+    bool Project(T_Vector3D p, int* x, int* y)
+    {
+        CCamera at = camera;
+        at.SetPosition(0, 1, 0);
+        const D3DMATRIX view = CRenderer::Matrix2D3D(at.GetCameraMatrix());
+        D3DMATRIX projection;
+        dx.D3DDevice->GetTransform(D3DTS_PROJECTION, &projection);
+        double v[4], c[4];
+        const double in[4] = {p.x, p.y, p.z, 1.0};
+        for (int col = 0; col < 4; col++)
+            v[col] = in[0] * view.m[0][col] + in[1] * view.m[1][col] + in[2] * view.m[2][col] + in[3] * view.m[3][col];
+        for (int col = 0; col < 4; col++)
+            c[col] = v[0] * projection.m[0][col] + v[1] * projection.m[1][col] + v[2] * projection.m[2][col] +
+                     v[3] * projection.m[3][col];
+        if (c[3] <= 0)
+            return false;
+        *x = int(std::floor((c[0] / c[3] + 1) / 2 * WIDTH));
+        *y = int(std::floor((1 - c[1] / c[3]) / 2 * HEIGHT));
+        return *x >= 0 && *y >= 0 && *x < int(WIDTH) && *y < int(HEIGHT);
+    }
+
+    CDX dx;
+    CSkyDome sky;
+    CCamera camera;
+};
+
+T_Vector3D Lerp(const T_Vertex_PD& a, const T_Vertex_PD& b, float t)
+{
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+}
+
+TEST_F(SkyPixels, DomeShowsTheSkyColourOfItsVertices)
+{
+    struct Case {
+        float hour;
+        const char* png;
+    };
+    const Case cases[] = {{12, "sky_zenith_1200.png"}, {9, "sky_zenith_0900.png"}};
+    for (const Case& c : cases) {
+        SetSky(c.hour, 0);
+        // Zenith: vertex 0, looked at from 74 degrees up. Nearby pixels mix in ring 1 a little.
+        Look(-1.3f, 0.4f);
+        T_Image up = Frame(c.png);
+        int x = 0, y = 0;
+        const T_Vertex_PD& zenith = sky.DomeVertices[0];
+        ASSERT_TRUE(Project({zenith.x, zenith.y, zenith.z}, &x, &y));
+        int spread = 0;
+        for (unsigned j = 0; j < 61; j++)
+            spread = std::max(spread, Test_ColorDistance(zenith.Color, sky.DomeVertices[DomeIndex(0, j, 1)].Color));
+        EXPECT_EQ(zenith.Color, sky.skycolor({0, 1, 0}));
+        EXPECT_LE(Test_ColorDistance(up.At(x, y), zenith.Color), 3 + spread / 4)
+            << c.hour << std::hex << " pixel " << up.At(x, y) << " vertex " << zenith.Color;
+    }
+    // The +x horizon, a tenth of the way up the last ring's edge at azimuth 90 degrees.
+    const char* horizonPng[] = {"sky_horizon_1200.png", "sky_horizon_0900.png"};
+    const float hours[] = {12, 9};
+    for (int i = 0; i < 2; i++) {
+        SetSky(hours[i], 0);
+        Look(0.0f, float(M_PI / 2));
+        T_Image ahead = Frame(horizonPng[i]);
+        const T_Vertex_PD& top = sky.DomeVertices[DomeIndex(29, 15, 0)];
+        const T_Vertex_PD& bottom = sky.DomeVertices[DomeIndex(29, 15, 1)];
+        EXPECT_EQ(bottom.Color, sky.skycolor({15, 0, 0}));
+        int x = 0, y = 0;
+        ASSERT_TRUE(Project(Lerp(bottom, top, 0.1f), &x, &y));
+        const uint32_t expected = Color_Lerp(bottom.Color, top.Color, 0.1);
+        EXPECT_LE(Test_ColorDistance(ahead.At(x, y), expected), 3 + Test_ColorDistance(bottom.Color, top.Color) / 10)
+            << hours[i] << std::hex << " pixel " << ahead.At(x, y) << " expected " << expected;
+        // Below the dome's rim nothing is drawn.
+        EXPECT_EQ(ahead.At(x, y + 12), CLEAR) << hours[i];
+    }
+}
+
+TEST_F(SkyPixels, CloudLayersCoverAndDriftAcrossTheSky)
+{
+    SetSky(12, 0);
+    // Opaque white bands across u: the drift moves them over a fixed screen point.
+    sky.CloudTextures[0] = Texture("sky_pixel_cloud.tga", 64, [](unsigned x, unsigned) {
+        return (x / 8) % 2 ? 0xF0FFFFFFu : 0x00FFFFFFu;
+    });
+    sky.CloudLayerOn[0] = true;
+    Look(-1.3f, 0.0f);
+    int covered = 0, changed = 0, total = 0;
+    Shim_SetManualClock(true, 0);
+    const T_Image a = Frame("sky_pixel_clouds_a.png");
+    Shim_SetManualClock(true, 37500); // an eighth of the texture: bands swap
+    const T_Image b = Frame("sky_pixel_clouds_b.png");
+    for (int y = 0; y < int(HEIGHT); y += 4)
+        for (int x = 0; x < int(WIDTH); x += 4) {
+            total++;
+            covered += Test_Brightness(a.At(x, y)) > 3 * 235;
+            changed += Test_ColorDistance(a.At(x, y), b.At(x, y)) > 40;
+        }
+    EXPECT_GT(covered, total / 10);
+    EXPECT_GT(changed, total / 10);
+}
+
+TEST_F(SkyPixels, StarsShineAtNightAndFadeWithTheAlphaReference)
+{
+    SetSky(0, 0);
+    srand(3);
+    sky.Stars.Init(800);
+    sky.Stars.Set_StarTexture(Texture("sky_pixel_star.tga", 16, [](unsigned x, unsigned y) {
+        return Test_RoundSprite(x, y, 16, 250);
+    }));
+    sky.Stars.Set_MoonTexture(Texture("sky_pixel_moon.tga", 64, [](unsigned x, unsigned y) {
+        return Test_RoundSprite(x, y, 64, 255);
+    }));
+    Look(-1.0f, 0.3f);
+    auto lit = [](const T_Image& image) {
+        int n = 0;
+        for (uint32_t p : image.pixels)
+            n += Test_Brightness(p) > 120;
+        return n;
+    };
+    struct Case {
+        unsigned ref;
+        const char* png;
+    };
+    const Case cases[] = {{64, "sky_night_ref064.png"}, {160, "sky_night_ref160.png"}, {255, "sky_night_ref255.png"}};
+    int counts[3];
+    for (int i = 0; i < 3; i++) {
+        sky.Stars.Set_AlphaRef(cases[i].ref);
+        counts[i] = lit(Frame(cases[i].png));
+    }
+    // The moon is drawn with its own reference, so what fades is the star field.
+    EXPECT_GT(counts[0] - counts[2], 200) << counts[0] << " " << counts[2];
+    EXPECT_GT(counts[0], counts[1]);
+    EXPECT_GT(counts[1], counts[2]);
+
+    sky.Stars.Set_Visible(false);
+    const T_Image dark = Frame("sky_night_off.png");
+    EXPECT_EQ(lit(dark), 0);
+}
+
+} // namespace

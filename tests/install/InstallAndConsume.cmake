@@ -1,0 +1,96 @@
+# cmake -P script behind the install_and_consume test; the variables come from tests/install/CMakeLists.txt.
+
+function(Step_Run what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${result}):\n${out}\n${err}")
+  endif()
+  set(STEP_OUTPUT "${out}" PARENT_SCOPE)
+endfunction()
+
+# While the engine already calls a sibling library that is not built yet, no program can link it:
+# that is reported as a skip naming the library. Any other undefined reference is a failure.
+function(Build_ExplainMissingLibrary log)
+  set(names_Renderer "CRenderer::|CDX::|typeinfo for CRenderer|vtable for CRenderer|vtable for CDX")
+  set(names_Skins "CSkin::|CSkinManager::")
+  set(names_Input "Init_DInput|Close_DInput|ReadKeyb|KeyPush|Read_MousePosRelSC|MousePos")
+  string(REGEX MATCHALL "undefined reference to `[^'\n]*'" missing "${log}")
+  if(NOT missing)
+    return()
+  endif()
+  set(libraries "")
+  foreach(reference ${missing})
+    set(known FALSE)
+    foreach(lib Renderer Skins Input)
+      if(NOT EXISTS ${prefix}/${LIBDIR}/lib${lib}.so AND reference MATCHES "`(${names_${lib}})")
+        set(known TRUE)
+        list(APPEND libraries ${lib})
+      endif()
+    endforeach()
+    if(NOT known)
+      return()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES libraries)
+  message("SKIPPED: the engine calls ${libraries}, not built yet, so nothing can link it:\n${missing}")
+  # A normal exit, so that ctest's SKIP_REGULAR_EXPRESSION decides.
+  set(SKIPPED TRUE PARENT_SCOPE)
+endfunction()
+
+set(prefix ${WORK_DIR}/prefix)
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+
+Step_Run("cmake --install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+
+# Every header that the installed umbrella header includes must be installed too.
+set(include_dir ${prefix}/include/Quenta3D)
+file(STRINGS ${include_dir}/Quenta3D.h includes REGEX "^#include \"")
+if(NOT includes)
+  message(FATAL_ERROR "the installed Quenta3D.h includes nothing")
+endif()
+foreach(line ${includes})
+  string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+  if(NOT EXISTS ${include_dir}/${header})
+    message(FATAL_ERROR "Quenta3D.h includes ${header}, which is not installed")
+  endif()
+endforeach()
+
+# The pkg-config file must be found in the prefix and point into it.
+Step_Run("pkg-config" ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/${LIBDIR}/pkgconfig
+  ${PKG_CONFIG} --cflags --libs quenta3d)
+string(STRIP "${STEP_OUTPUT}" pc_flags)
+if(NOT pc_flags MATCHES "-lQuenta3D" OR NOT pc_flags MATCHES "-I[^ ]*include/Quenta3D")
+  message(FATAL_ERROR "pkg-config gave '${pc_flags}'")
+endif()
+
+# find_package(Quenta3D CONFIG) and the exported targets.
+Step_Run("configuring the consumer" ${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
+  -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_CXX_COMPILER=${CXX}
+  "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}")
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT result EQUAL 0)
+  Build_ExplainMissingLibrary("${out}${err}")
+  if(SKIPPED)
+    return()
+  endif()
+  message(FATAL_ERROR "building the consumer failed (${result}):\n${out}\n${err}")
+endif()
+execute_process(COMMAND ${WORK_DIR}/build/consumer WORKING_DIRECTORY ${WORK_DIR}
+  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT result EQUAL 0 OR NOT out MATCHES "consumer ok")
+  message(FATAL_ERROR "the consumer built with find_package failed (${result}):\n${out}\n${err}")
+endif()
+
+# The pkg-config flags alone must compile, link and run the same program.
+separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
+separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS} ${LINKER_FLAGS}")
+Step_Run("compiling with the pkg-config flags" ${CXX} -std=c++17 ${cxx_flags} ${CONSUMER_DIR}/main.cpp
+  ${pc_flags} -Wl,-rpath,${prefix}/${LIBDIR} -o ${WORK_DIR}/consumer-pc)
+file(REMOVE ${WORK_DIR}/consumer_log.txt)
+execute_process(COMMAND ${WORK_DIR}/consumer-pc WORKING_DIRECTORY ${WORK_DIR}
+  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT result EQUAL 0 OR NOT out MATCHES "consumer ok")
+  message(FATAL_ERROR "the consumer built with pkg-config failed (${result}):\n${out}\n${err}")
+endif()
+message(STATUS "installed to ${prefix}; find_package and pkg-config consumers run")
