@@ -110,6 +110,11 @@ TEST_F(TerrainPass, sectors_at_one_level_bind_the_index_buffer_once_and_count_51
         EXPECT_EQ(draw->Args, expected);
         EXPECT_EQ(draw->State->StreamStride, 32u);
         EXPECT_EQ(draw->State->Indices, Terrain.IndexBuffers[0]);
+        ASSERT_EQ(draw->VertexCount(), 289u);
+        for (size_t v = 0; v < 289; v += 17) {
+            EXPECT_FLOAT_EQ(draw->TexCoord(v, 0, 0), draw->Position(v).x / 512.0f);
+            EXPECT_FLOAT_EQ(draw->TexCoord(v, 0, 1), draw->Position(v).z / 512.0f);
+        }
     }
     EXPECT_EQ(Index_Binds(), 1u);
     EXPECT_EQ(Terrain.CurrentIndexLOD, 0);
