@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/Renderer.h"
+#include "outdoor/OutdoorInternal.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ COutdoor::COutdoor()
       WorldTime{0, 0, 0}, DayInSec(3600), LightColors{}, LightColor(0), Logfile(nullptr), Renderer(nullptr),
       Camera(nullptr), LastSkin(nullptr), IndexBuffers{}, StitchVertices{}, Nodes(nullptr), FoundNode(0),
       SectorCount(0), Frustum{}, CurrentIndexLOD(OUTDOOR_NO_INDEX_LOD), TimeStartTick(0), TimeStart{0, 0, 0},
-      NodeCount(0), QuadCounter(0)
+      NodeCount(0), QuadCounter(0), HeightGrids(nullptr), BoxesXZ(nullptr), LeafGrid(nullptr),
+      LeafGridWidth(0)
 {
     for (unsigned hour = 0; hour < 24; ++hour)
         LightColors[hour] = LightColor_OfHour(hour);
@@ -55,6 +57,13 @@ void COutdoor::Zone_Release()
         }
         delete[] Nodes;
     }
+    delete[] HeightGrids;
+    HeightGrids = nullptr;
+    delete[] BoxesXZ;
+    BoxesXZ = nullptr;
+    delete[] LeafGrid;
+    LeafGrid = nullptr;
+    LeafGridWidth = 0;
     for (unsigned level = 0; level < OUTDOOR_LOD_COUNT; ++level) {
         Resource_Release(IndexBuffers[level]);
         delete[] StitchVertices[level];
@@ -87,6 +96,8 @@ void COutdoor::Quad_CreateNode(T_BoundingData box, unsigned parent, unsigned ind
     node.Box = box;
     node.Objects = nullptr;
     node.HasChildren = std::fabs(box.Max.x - box.Min.x) > 32.2f ? 1 : 0;
+    if (BoxesXZ)
+        BoxesXZ[index] = {box.Min.x, box.Min.z, box.Max.x, box.Max.z};
     if (!node.HasChildren)
         return;
 

@@ -13,6 +13,8 @@ class CCamera;
 class CLogfile;
 class CRenderer;
 class CSkin;
+struct T_HeightGrid;
+struct T_BoxXZ;
 
 constexpr unsigned OUTDOOR_LOD_COUNT = 5;        // levels of detail per sector, 0 the finest
 constexpr unsigned OUTDOOR_SECTOR_VERTICES = 289; // 17 x 17 grid of a sector in the zone file
@@ -124,6 +126,11 @@ public:
     void World_Time_Update();
 
 private:
+    T_HeightGrid* HeightGrids; // per node: compact height lookup of its sector
+    T_BoxXZ* BoxesXZ;          // per node: x/z extent of Box as built, for the point search
+    uint32_t* LeafGrid;        // leaf node of each sector square, row-major along z; W x W entries
+    uint32_t LeafGridWidth;    // W, sectors per side of the zone
+
     void Zone_Release(); // frees the tree, its sectors, objects and the shared buffers
     // First leaf in node-index order below node whose x/z box holds min..max; -1 for none.
     int Leaf_Find(unsigned node, const T_Vector3D& min, const T_Vector3D& max);

@@ -8,6 +8,7 @@
 #include "core/Logfile.h"
 #include "core/Renderer.h"
 #include "outdoor/Outdoor.h"
+#include "outdoor/OutdoorInternal.h"
 
 namespace {
 
@@ -141,7 +142,14 @@ bool COutdoor::Zone_Load(char* path)
     const int depth = log4 + 1;
     const uint32_t quadSize = ((uint32_t(1) << (2 * depth)) - 1) / 3;
     T_QuadNode* nodes = new (std::nothrow) T_QuadNode[quadSize]();
-    if (!nodes) {
+    T_HeightGrid* heights = new (std::nothrow) T_HeightGrid[quadSize]();
+    T_BoxXZ* boxes = new (std::nothrow) T_BoxXZ[quadSize]();
+    uint32_t* leafGrid = new (std::nothrow) uint32_t[count]();
+    if (!nodes || !heights || !boxes || !leafGrid) {
+        delete[] nodes;
+        delete[] heights;
+        delete[] boxes;
+        delete[] leafGrid;
         if (Logfile)
             Logfile->Print("Zone %s not loaded: no memory for %u nodes\n", path, quadSize);
         return false;
@@ -154,6 +162,8 @@ bool COutdoor::Zone_Load(char* path)
         Logfile->Print(" Land: Quadsize : %u\n", quadSize);
     }
     Nodes = nodes;
+    HeightGrids = heights;
+    BoxesXZ = boxes;
     NodeCount = quadSize;
     SectorCount = count;
     QuadCounter = 0;
@@ -161,6 +171,15 @@ bool COutdoor::Zone_Load(char* path)
     root.Min = {0.0f, -10000.0f, 0.0f};
     root.Max = {OUTDOOR_SECTOR_SIZE * float(width), 10000.0f, OUTDOOR_SECTOR_SIZE * float(width)};
     Quad_CreateNode(root, 0, 0);
+    for (uint32_t i = 0; i < quadSize; ++i)
+        if (!Nodes[i].HasChildren) {
+            const uint32_t column = uint32_t(Nodes[i].Box.Min.x / OUTDOOR_SECTOR_SIZE);
+            const uint32_t row = uint32_t(Nodes[i].Box.Min.z / OUTDOOR_SECTOR_SIZE);
+            if (column < width && row < width)
+                leafGrid[row * width + column] = i;
+        }
+    LeafGrid = leafGrid;
+    LeafGridWidth = width;
 
     std::vector<T_Vertex_PNT1> grid(OUTDOOR_SECTOR_VERTICES);
     size_t offset = ZONE_HEADER_BYTES;
@@ -274,4 +293,5 @@ void COutdoor::Sector_Build(unsigned leaf, const T_Vertex_PNT1* grid, float minY
     }
     node.Box.Min.y = minY;
     node.Box.Max.y = maxY;
+    HeightGrid_Build(&HeightGrids[leaf], grid);
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/Logfile.h"
-#include "LocalZoneWriter.h"
+#include "formats/ZoneWriter.h"
 #include "outdoor/Outdoor.h"
 
 using HeightFunction = std::function<float(float x, float z)>;

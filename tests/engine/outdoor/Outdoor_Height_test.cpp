@@ -75,3 +75,41 @@ TEST(TerrainHeight, points_off_the_zone_or_the_grid_give_the_signals)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TerrainHeight, the_height_query_finds_the_same_leaf_as_the_tree_search)
+{
+    COutdoor terrain;
+    ASSERT_TRUE(terrain.Zone_Load(&Zone_WriteFixture(Zone_Sectors(4, Bumpy))[0]));
+    // Every 4 units from outside to outside, so that every border, corner and edge is met.
+    for (float x = -8.0f; x <= 136.0f; x += 4.0f)
+        for (float z = -8.0f; z <= 136.0f; z += 4.0f) {
+            terrain.FoundNode = 0;
+            terrain.Terrain_Check3DPoint(0, T_Vector3D{x, 0, z});
+            const uint32_t searched = terrain.FoundNode;
+            terrain.FoundNode = 77;
+            terrain.Terrain_GetHeight(T_Vector3D{x, 0, z});
+            ASSERT_EQ(terrain.FoundNode, searched) << x << ", " << z;
+        }
+}
+
+TEST(TerrainHeight, grids_that_are_not_regular_answer_from_their_vertices)
+{
+    // Leaf 3 gets a grid 1.75 apart (sorted rows and columns, not the regular 2-unit grid); leaf 4 a
+    // regular grid with one vertex of its last row moved out of order (searched from the start).
+    std::vector<T_ZoneSector> sectors = Zone_Sectors(2, Linear);
+    sectors[0] = Sector_At(0, 0, 0.0f, 1.75f);
+    for (T_ZoneVertex& v : sectors[0].Vertices)
+        v.Position.y = Linear(v.Position.x, v.Position.z);
+    sectors[1].Vertices[16 * 17 + 3].Position.x = 60.0f;
+    COutdoor terrain;
+    ASSERT_TRUE(terrain.Zone_Load(&Zone_WriteFixture(sectors)[0]));
+    const float points[][2] = {{0.2f, 0.3f}, {13.9f, 20.1f}, {27.9f, 27.9f}, {1.75f, 3.5f}, {33.0f, 1.0f},
+                               {47.3f, 12.2f}, {63.9f, 29.5f}, {50.0f, 0.0f}};
+    for (const auto& p : points)
+        EXPECT_NEAR(terrain.Terrain_GetHeight(T_Vector3D{p[0], 0, p[1]}), Linear(p[0], p[1]), 1e-3f)
+            << p[0] << ", " << p[1];
+}
+
+} // namespace
