@@ -6,11 +6,19 @@
 #include <algorithm>
 
 namespace {
-const GLenum TABLE_PRIMITIVE[] = {0, GL_POINTS, GL_LINES, GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
+const GLenum TABLE_PRIMITIVE[] = {GL_ENUM_NONE, GL_POINTS, GL_LINES, GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
 
 const void* Offset_Pointer(size_t offset) { return reinterpret_cast<const void*>(offset); }
 
 GLenum Index_Type(UINT size) { return size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT; }
+
+// Direct3D ignores D3DRS_POINTSPRITEENABLE for lines and triangles, but Mesa's fixed-function path replaces
+// the texture coordinates of every primitive while GL_POINT_SPRITE is on with coordinate replacement: a
+// textured strip drawn after a sprite pass would sample one texel. Sprites are on for point draws only.
+void Sprites_ForPrimitive(CGLStateCache& cache, D3DPRIMITIVETYPE type, DWORD spriteState)
+{
+    cache.Enable(GL_POINT_SPRITE, type == D3DPT_POINTLIST && spriteState != 0);
+}
 } // namespace
 
 bool CGLDevice::Draw_Prepare(T_VertexLayout* layout)
@@ -123,6 +131,7 @@ HRESULT CGLDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT p
     T_VertexLayout layout;
     if (!Draw_Prepare(&layout))
         return D3D_OK;
+    Sprites_ForPrimitive(*m_GL->Cache, type, m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
     auto* vb = static_cast<CGLVertexBuffer*>(static_cast<CMemoryVertexBuffer*>(m_State.Stream));
     Draw_Pointers(layout, vb->Name, m_State.StreamOffset, m_State.StreamStride);
     glDrawArrays(Table_Lookup(TABLE_PRIMITIVE, type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
@@ -138,6 +147,7 @@ HRESULT CGLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexInd
     T_VertexLayout layout;
     if (!Draw_Prepare(&layout))
         return D3D_OK;
+    Sprites_ForPrimitive(*m_GL->Cache, type, m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
     auto* vb = static_cast<CGLVertexBuffer*>(static_cast<CMemoryVertexBuffer*>(m_State.Stream));
     auto* ib = static_cast<CGLIndexBuffer*>(static_cast<CMemoryIndexBuffer*>(m_State.Indices));
     const UINT size = ib->IndexSize();
@@ -164,6 +174,7 @@ HRESULT CGLDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, c
         return D3DERR_INVALIDCALL;
     if (!Draw_Prepare(&layout))
         return D3D_OK;
+    Sprites_ForPrimitive(*m_GL->Cache, type, m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
     const size_t bytes = static_cast<size_t>(count - 1) * vertexStride + layout.Stride;
     const size_t offset = Stream_Write(&m_GL->StreamVertices, false, vertexData, bytes, vertexStride);
     Draw_Pointers(layout, m_GL->StreamVertices, 0, vertexStride);
@@ -187,6 +198,7 @@ HRESULT CGLDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexI
         return D3DERR_INVALIDCALL;
     if (!Draw_Prepare(&layout))
         return D3D_OK;
+    Sprites_ForPrimitive(*m_GL->Cache, type, m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
     const size_t bytes = static_cast<size_t>(vertices - 1) * vertexStride + layout.Stride;
     const size_t offset = Stream_Write(&m_GL->StreamVertices, false, vertexData, bytes, vertexStride);
     const size_t indexOffset =

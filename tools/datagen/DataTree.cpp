@@ -11,7 +11,11 @@
 #include "FontAtlas.h"
 #include "Ground.h"
 #include "Landscape.h"
+#include "Placement.h"
+#include "SkinModels.h"
 #include "Sprites.h"
+#include "formats/ObjWriter.h"
+#include "formats/ObjectListWriter.h"
 #include "formats/ZoneWriter.h"
 
 namespace {
@@ -78,6 +82,33 @@ bool DataTree_Build(const T_DataTreeOptions& options)
              detail = "!final.bmp, final.bmp 1024x1024; dm.bmp 256x256";
              return Image_Save(withSnow, base + "!final.bmp") && Image_Save(withoutSnow, base + "final.bmp") &&
                     Image_Save(detailMap, base + "dm.bmp");
+         }},
+        {"skins", [&](std::string& detail) {
+             T_SkinSet set = Skins_Build(seed ^ 0x736B696E73ull);
+             size_t triangles = 0;
+             for (const T_SkinModel& m : set.Models) {
+                 const std::string& folder = m.Folder == E_SkinFolder::Global ? globalObj : localObj;
+                 if (!File_Report(Obj_Write(folder, m.Name, m.Mesh), folder + m.Name + ".obj"))
+                     return false;
+                 for (const T_ObjGroup& g : m.Mesh.Groups)
+                     triangles += g.Indices.size() / 3;
+             }
+             for (const T_SkinPicture& p : set.Pictures)
+                 if (!Image_Save(p.Picture, (p.Folder == E_SkinFolder::Global ? globalObj : localObj) + p.File))
+                     return false;
+             detail = std::to_string(set.Models.size()) + " OBJ models (" + std::to_string(triangles) +
+                      " triangles), " + std::to_string(set.Pictures.size()) + " textures in gObj/ and lObj/";
+             return true;
+         }},
+        {"objects", [&](std::string& detail) {
+             std::vector<T_ObjectListEntry> objects = Objects_Place(land, seed ^ 0x6F626A656374ull);
+             std::string error;
+             if (!ObjectList_Write((zone + "ObjList.dat").c_str(), objects, &error)) {
+                 std::fprintf(stderr, "Quenta3DDataGen: cannot write %sObjList.dat: %s\n", zone.c_str(), error.c_str());
+                 return false;
+             }
+             detail = std::to_string(objects.size()) + " objects in World/Zone_001/ObjList.dat";
+             return true;
          }},
         {"sky layers", [&](std::string& detail) {
              detail = "Sky/Layer0.tga, Sky/Layer1.tga 512x512";

@@ -20,7 +20,7 @@ public:
     T_Rgba& At(unsigned x, unsigned y) { return Pixels[size_t(y) * Width + x]; }
     const T_Rgba& At(unsigned x, unsigned y) const { return Pixels[size_t(y) * Width + x]; }
 
-    // Uncompressed 32-bit TGA (alpha kept), so any TGA reader takes it.
+    // Uncompressed TGA, so any TGA reader takes it: 32-bit when some pixel is not opaque, else 24-bit.
     bool Image_WriteTga(const char* path) const;
     // 24-bit BMP; alpha is dropped.
     bool Image_WriteBmp(const char* path) const;
@@ -36,3 +36,18 @@ inline float SmoothStep(float edge0, float edge1, float x)
     return t * t * (3.0f - 2.0f * t);
 }
 inline uint8_t Byte_FromUnit(float v) { return uint8_t(Clamp01(v) * 255.0f + 0.5f); }
+inline T_Rgba Rgba_FromUnits(float r, float g, float b, float a = 1.0f)
+{
+    return {Byte_FromUnit(r), Byte_FromUnit(g), Byte_FromUnit(b), Byte_FromUnit(a)};
+}
+
+// A picture painted by paint(u, v) at every pixel's centre, u and v in [0, 1) from the top-left.
+template <typename Paint>
+CImage Image_Paint(unsigned width, unsigned height, Paint paint)
+{
+    CImage image(width, height);
+    for (unsigned j = 0; j < height; ++j)
+        for (unsigned i = 0; i < width; ++i)
+            image.At(i, j) = paint((float(i) + 0.5f) / float(width), (float(j) + 0.5f) / float(height));
+    return image;
+}

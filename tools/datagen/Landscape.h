@@ -40,6 +40,7 @@ public:
     float Path_Distance(float x, float z) const;
 
     const std::vector<T_Pad>& Pads() const { return BuildingPads; }
+    const std::vector<T_Place>& MainPath() const { return PathPoints; } // start first, plaza last
     // The sampled field with smooth normals, ready for Zone_FromHeightField.
     T_ZoneHeightField Field() const;
     float Lowest() const;

@@ -9,31 +9,11 @@
 
 namespace {
 
-// Centred coordinates of pixel (i, j) in [-1, 1], y downward.
-void Pixel_Centred(unsigned i, unsigned j, unsigned size, float* x, float* y)
-{
-    *x = (float(i) + 0.5f) / float(size) * 2.0f - 1.0f;
-    *y = (float(j) + 0.5f) / float(size) * 2.0f - 1.0f;
-}
-
-T_Rgba Rgba_FromUnits(float r, float g, float b, float a)
-{
-    return {Byte_FromUnit(r), Byte_FromUnit(g), Byte_FromUnit(b), Byte_FromUnit(a)};
-}
-
-// A square picture painted by paint(x, y) at every pixel's centred coordinates.
+// A square picture painted by paint(x, y) at every pixel's centre, x and y in [-1, 1], y downward.
 template <typename Paint>
 CImage Image_PaintCentred(unsigned size, Paint paint)
 {
-    CImage image(size, size);
-    for (unsigned j = 0; j < size; ++j) {
-        for (unsigned i = 0; i < size; ++i) {
-            float x, y;
-            Pixel_Centred(i, j, size, &x, &y);
-            image.At(i, j) = paint(x, y);
-        }
-    }
-    return image;
+    return Image_Paint(size, size, [&](float u, float v) { return paint(u * 2.0f - 1.0f, v * 2.0f - 1.0f); });
 }
 
 // Whether point (x, y) lies inside the closed polygon (even-odd rule).
@@ -56,27 +36,23 @@ CImage Sprite_PaintClouds(uint64_t seed, unsigned size, E_CloudKind kind)
     CRandom random(seed);
     const float layer = random.Range(0.0f, 64.0f);
     const int period = 4;
-    CImage image(size, size);
-    for (unsigned j = 0; j < size; ++j) {
-        for (unsigned i = 0; i < size; ++i) {
-            float u = float(i) / float(size) * period, v = float(j) / float(size) * period;
-            float density, thickness;
-            if (kind == E_CloudKind::Heaped) {
-                float n = Noise_Fbm(u, v, layer, 6, period);
-                density = SmoothStep(-0.08f, 0.28f, n);
-                thickness = SmoothStep(0.10f, 0.45f, n);
-            } else {
-                // Four times finer across than along the wind; warping by a periodic field keeps it tileable.
-                float warp = Noise_Fbm(u, v, layer + 9.0f, 3, period);
-                float n = Noise_Fbm(u * 4.0f + 1.5f * warp, v + 0.5f * warp, layer, 5, period * 4, period);
-                density = SmoothStep(0.02f, 0.35f, n) * 0.85f;
-                thickness = SmoothStep(0.2f, 0.5f, n) * 0.5f;
-            }
-            float grey = 1.0f - 0.28f * thickness;
-            image.At(i, j) = Rgba_FromUnits(grey, grey, grey * 1.02f, density);
+    return Image_Paint(size, size, [&](float x, float y) {
+        float u = x * period, v = y * period;
+        float density, thickness;
+        if (kind == E_CloudKind::Heaped) {
+            float n = Noise_Fbm(u, v, layer, 6, period);
+            density = SmoothStep(-0.08f, 0.28f, n);
+            thickness = SmoothStep(0.10f, 0.45f, n);
+        } else {
+            // Four times finer across than along the wind; warping by a periodic field keeps it tileable.
+            float warp = Noise_Fbm(u, v, layer + 9.0f, 3, period);
+            float n = Noise_Fbm(u * 4.0f + 1.5f * warp, v + 0.5f * warp, layer, 5, period * 4, period);
+            density = SmoothStep(0.02f, 0.35f, n) * 0.85f;
+            thickness = SmoothStep(0.2f, 0.5f, n) * 0.5f;
         }
-    }
-    return image;
+        float grey = 1.0f - 0.28f * thickness;
+        return Rgba_FromUnits(grey, grey, grey * 1.02f, density);
+    });
 }
 
 CImage Sprite_PaintMouse(unsigned size)
@@ -86,30 +62,26 @@ CImage Sprite_PaintMouse(unsigned size)
                                       10.0f, 16.5f, 17.5f, 16.5f};
     const float scale = 32.0f / float(size);
     const int samples = 4; // per axis, for smooth edges
-    CImage image(size, size);
-    for (unsigned j = 0; j < size; ++j) {
-        for (unsigned i = 0; i < size; ++i) {
-            int inner = 0, outer = 0;
-            for (int sy = 0; sy < samples; ++sy) {
-                for (int sx = 0; sx < samples; ++sx) {
-                    float x = (float(i) + (sx + 0.5f) / samples) * scale;
-                    float y = (float(j) + (sy + 0.5f) / samples) * scale;
-                    if (Polygon_Contains(arrow, x, y)) {
-                        ++outer;
-                        // Inside by more than the outline's width in every direction: the white face.
-                        const float w = 1.3f;
-                        if (Polygon_Contains(arrow, x - w, y - w * 0.6f) && Polygon_Contains(arrow, x + w, y) &&
-                            Polygon_Contains(arrow, x, y + w) && Polygon_Contains(arrow, x - w * 0.4f, y - w))
-                            ++inner;
-                    }
-                }
+    return Image_Paint(size, size, [&](float u, float v) {
+        float left = u * float(size) - 0.5f, top = v * float(size) - 0.5f; // the pixel's corner
+        int inner = 0, outer = 0;
+        for (int sy = 0; sy < samples; ++sy) {
+            for (int sx = 0; sx < samples; ++sx) {
+                float x = (left + (sx + 0.5f) / samples) * scale, y = (top + (sy + 0.5f) / samples) * scale;
+                if (!Polygon_Contains(arrow, x, y))
+                    continue;
+                ++outer;
+                // Inside by more than the outline's width in every direction: the white face.
+                const float w = 1.3f;
+                if (Polygon_Contains(arrow, x - w, y - w * 0.6f) && Polygon_Contains(arrow, x + w, y) &&
+                    Polygon_Contains(arrow, x, y + w) && Polygon_Contains(arrow, x - w * 0.4f, y - w))
+                    ++inner;
             }
-            float cover = float(outer) / float(samples * samples);
-            float face = outer ? float(inner) / float(outer) : 0.0f;
-            image.At(i, j) = Rgba_FromUnits(face, face, face, cover);
         }
-    }
-    return image;
+        float cover = float(outer) / float(samples * samples);
+        float face = outer ? float(inner) / float(outer) : 0.0f;
+        return Rgba_FromUnits(face, face, face, cover);
+    });
 }
 
 CImage Sprite_PaintStar(unsigned size)

@@ -1,0 +1,298 @@
+// The data generator: command line, determinism, the shaped ground, the object list and its skins.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <stb_image.h>
+#include <tiny_obj_loader.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs the generator with arguments; returns its exit status, its output (both streams) in *output.
+int DataGen_Run(const std::string& arguments, std::string* output = nullptr)
+{
+    std::string command = std::string(QUENTA_DATAGEN) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return -1;
+    std::string text;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof(buffer), pipe))
+        text += buffer;
+    int status = pclose(pipe);
+    if (output)
+        *output = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<char> File_Bytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file below root by its relative path.
+std::map<std::string, std::vector<char>> Tree_Read(const fs::path& root)
+{
+    std::map<std::string, std::vector<char>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), root).string()] = File_Bytes(entry.path());
+    return files;
+}
+
+struct T_ZoneSample {
+    float x, y, z, nx, ny, nz;
+};
+
+struct T_ListedObject {
+    float x, z;
+    std::string Name;
+};
+
+// The generated tree of seed 1, built once for the suite.
+class GeneratedTree : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // One tree per process: the cases of this suite run as parallel processes.
+        Root = fs::current_path() / ("datagen-tree-" + std::to_string(getpid()));
+        fs::remove_all(Root);
+        ASSERT_EQ(DataGen_Run("--out " + Root.string() + " --seed 1"), 0);
+    }
+
+    static std::vector<T_ZoneSample> Zone_Samples()
+    {
+        std::vector<char> bytes = File_Bytes(Root / "World/Zone_001/area.dat");
+        std::vector<T_ZoneSample> samples;
+        uint32_t count = 0;
+        std::memcpy(&count, bytes.data(), 4);
+        for (uint32_t s = 0; s < count; ++s) {
+            size_t record = 4 + 6964 * size_t(s);
+            for (unsigned v = 0; v < 289; ++v) {
+                T_ZoneSample sample;
+                std::memcpy(&sample, bytes.data() + record + 28 + 24 * v, sizeof(sample));
+                samples.push_back(sample);
+            }
+        }
+        return samples;
+    }
+
+    // Read the way the demo reads it (numbers by formatted input, names by lines).
+    static std::vector<T_ListedObject> Objects_Read()
+    {
+        std::vector<T_ListedObject> objects;
+        FILE* file = std::fopen((Root / "World/Zone_001/ObjList.dat").c_str(), "r");
+        unsigned count = 0;
+        if (!file || std::fscanf(file, "%u", &count) != 1)
+            return objects;
+        for (unsigned i = 0; i < count; ++i) {
+            float x, y, z, rx, ry, rz;
+            if (std::fscanf(file, "%f %f %f %f %f %f", &x, &y, &z, &rx, &ry, &rz) != 6)
+                break;
+            char line[255];
+            std::string name;
+            while (std::fgets(line, sizeof(line), file)) {
+                if (line[0] == '/' || line[0] == '\n')
+                    continue;
+                for (const char* c = line; *c && *c != '\n'; ++c)
+                    if (*c != '"')
+                        name += *c;
+                break;
+            }
+            objects.push_back({x, z, name});
+        }
+        std::fclose(file);
+        return objects;
+    }
+
+    static void TearDownTestSuite() { fs::remove_all(Root); }
+
+    static fs::path Root;
+};
+
+fs::path GeneratedTree::Root;
+
+} // namespace
+
+TEST(DataGenCommandLine, NonsenseArgumentsAreRefusedWithAMessage)
+{
+    struct Case {
+        const char* Arguments;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"", "--out DIR is required"},
+        {"--seed 3", "--out DIR is required"},
+        {"--out", "--out needs a value"},
+        {"--out datagen-cli-x --seed", "--seed needs a value"},
+        {"--out datagen-cli-x --seed -4", "--seed wants an unsigned number"},
+        {"--out datagen-cli-x --seed 12abc", "--seed wants an unsigned number"},
+        {"--out datagen-cli-x --frobnicate", "unknown argument \"--frobnicate\""},
+        {"--out datagen-cli-x --font no-such-font.ttf", "cannot read the font no-such-font.ttf"},
+    };
+    for (const Case& c : cases) {
+        std::string output;
+        EXPECT_NE(DataGen_Run(c.Arguments, &output), 0) << c.Arguments;
+        EXPECT_NE(output.find(c.Message), std::string::npos) << c.Arguments << " said: " << output;
+    }
+    std::string help;
+    EXPECT_EQ(DataGen_Run("--help", &help), 0);
+    EXPECT_NE(help.find("usage: Quenta3DDataGen --out DIR"), std::string::npos);
+    fs::remove_all("datagen-cli-x");
+}
+
+TEST(DataGenDeterminism, SameSeedGivesTheSameBytesAndAnotherSeedAnotherLand)
+{
+    const fs::path a = fs::current_path() / "datagen-a", b = fs::current_path() / "datagen-b",
+                   c = fs::current_path() / "datagen-c";
+    for (const fs::path& p : {a, b, c})
+        fs::remove_all(p);
+    ASSERT_EQ(DataGen_Run("--out " + a.string() + " --seed 7"), 0);
+    ASSERT_EQ(DataGen_Run("--out " + b.string() + " --seed 7"), 0);
+    ASSERT_EQ(DataGen_Run("--out " + c.string() + " --seed 8"), 0);
+    auto first = Tree_Read(a), second = Tree_Read(b);
+    ASSERT_EQ(first.size(), second.size());
+    for (const auto& [name, bytes] : first)
+        EXPECT_TRUE(second.count(name) && second[name] == bytes) << name << " differs between two runs";
+    EXPECT_NE(File_Bytes(c / "World/Zone_001/area.dat"), first["World/Zone_001/area.dat"]);
+    for (const fs::path& p : {a, b, c})
+        fs::remove_all(p);
+}
+
+TEST_F(GeneratedTree, EveryFileTheDemoLoadsIsThereAndDecodes)
+{
+    struct Picture {
+        const char* Path;
+        int Width, Height;
+        bool Alpha;
+    };
+    const Picture pictures[] = {
+        {"!final.bmp", 1024, 1024, false}, {"final.bmp", 1024, 1024, false}, {"dm.bmp", 256, 256, false},
+        {"Sky/Layer0.tga", 512, 512, true}, {"Sky/Layer1.tga", 512, 512, true}, {"Visual/Font1.tga", 256, 256, true},
+        {"Visual/mouse.tga", 32, 32, true}, {"Visual/stars.tga", 16, 16, true}, {"Visual/moon.tga", 128, 128, true},
+        {"Visual/SunFlare.tga", 128, 128, true}, {"Visual/splash.tga", 64, 64, true},
+        {"Visual/particle.tga", 32, 32, true},
+    };
+    for (const Picture& p : pictures) {
+        int w = 0, h = 0, channels = 0;
+        unsigned char* pixels = stbi_load((Root / p.Path).c_str(), &w, &h, &channels, 0);
+        ASSERT_NE(pixels, nullptr) << p.Path;
+        EXPECT_EQ(w, p.Width) << p.Path;
+        EXPECT_EQ(h, p.Height) << p.Path;
+        EXPECT_EQ(channels, p.Alpha ? 4 : 3) << p.Path;
+        stbi_image_free(pixels);
+    }
+    EXPECT_EQ(fs::file_size(Root / "World/Zone_001/area.dat"), 4u + 6964u * 256u);
+}
+
+TEST_F(GeneratedTree, FontCellsHoldTheirCharacterOnTheBaseline)
+{
+    int w, h, n;
+    unsigned char* atlas = stbi_load((Root / "Visual/Font1.tga").c_str(), &w, &h, &n, 4);
+    ASSERT_NE(atlas, nullptr);
+    auto ink = [&](unsigned code, int* left, int* top, int* bottom) {
+        int cx = int(code % 16) * 16, cy = int(code / 16) * 16, count = 0;
+        *left = 16, *top = 16, *bottom = -1;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                if (atlas[((cy + y) * 256 + cx + x) * 4 + 3] > 128) {
+                    ++count;
+                    *left = std::min(*left, x), *top = std::min(*top, y), *bottom = std::max(*bottom, y);
+                }
+        return count;
+    };
+    int left, top, bottom;
+    EXPECT_EQ(ink(' ', &left, &top, &bottom), 0);
+    EXPECT_EQ(ink(31, &left, &top, &bottom), 0) << "codes below 32 stay empty";
+    ASSERT_GT(ink('H', &left, &top, &bottom), 10);
+    EXPECT_EQ(left, 1) << "ink starts in the cell's second column";
+    EXPECT_EQ(bottom, 11) << "capitals stand on the baseline, row 12 being the first below it";
+    EXPECT_LE(top, 3);
+    ASSERT_GT(ink('g', &left, &top, &bottom), 10);
+    EXPECT_GT(bottom, 11) << "descenders reach below the baseline";
+    EXPECT_GT(ink(0x80, &left, &top, &bottom), 5) << "0x80 is the euro sign of Windows-1252";
+    EXPECT_GT(ink(0xB2, &left, &top, &bottom), 2) << "superscript two, used by the zone loader's log";
+    // White everywhere, so filtering never darkens a glyph's edge.
+    for (int i = 0; i < w * h; ++i)
+        ASSERT_EQ(atlas[i * 4] & atlas[i * 4 + 1] & atlas[i * 4 + 2], 255);
+    stbi_image_free(atlas);
+}
+
+TEST_F(GeneratedTree, FountainPlazaAndStartMeadowHaveTheirGround)
+{
+    std::vector<T_ZoneSample> samples = Zone_Samples();
+    ASSERT_EQ(samples.size(), 256u * 289u);
+    float lowest = 1e9f, highest = -1e9f;
+    int plaza = 0, meadow = 0;
+    for (const T_ZoneSample& s : samples) {
+        lowest = std::min(lowest, s.y), highest = std::max(highest, s.y);
+        ASSERT_NEAR(s.nx * s.nx + s.ny * s.ny + s.nz * s.nz, 1.0f, 1e-4f);
+        if (std::hypot(s.x - 413.5f, s.z - 170.9f) < 10.0f) {
+            ++plaza;
+            EXPECT_NEAR(s.y, 16.5f, 0.05f) << "at " << s.x << ", " << s.z;
+            EXPECT_GT(s.ny, 0.999f);
+        }
+        if (std::hypot(s.x - 280.0f, s.z - 180.0f) < 10.0f) {
+            ++meadow;
+            EXPECT_NEAR(s.y, 8.0f, 0.3f) << "at " << s.x << ", " << s.z;
+            EXPECT_GT(s.ny, 0.99f);
+        }
+    }
+    EXPECT_GT(plaza, 50);
+    EXPECT_GT(meadow, 50);
+    EXPECT_GE(lowest, 0.0f);
+    EXPECT_LE(highest, 62.0f);
+    EXPECT_GT(highest, 45.0f) << "the ridge has peaks high enough for snow";
+}
+
+TEST_F(GeneratedTree, ObjectsNameSkinsThatLoadAndKeepTheStartClear)
+{
+    std::vector<T_ListedObject> objects = Objects_Read();
+    ASSERT_GE(objects.size(), 200u);
+    ASSERT_LE(objects.size(), 1000u);
+    std::map<std::string, bool> loaded;
+    std::map<std::string, int> byFolder;
+    for (const T_ListedObject& o : objects) {
+        EXPECT_GE(o.x, 0.0f);
+        EXPECT_LE(o.x, 512.0f);
+        EXPECT_GT(std::hypot(o.x - 280.0f, o.z - 180.0f), 30.0f) << o.Name << " in the start meadow";
+        if (loaded.count(o.Name))
+            continue;
+        // The demo's search order: the zone's own folder first, then the shared one.
+        fs::path local = Root / "World/Zone_001/lObj" / o.Name, global = Root / "World/gObj" / o.Name;
+        fs::path path = fs::exists(local) ? local : global;
+        ++byFolder[fs::exists(local) ? "local" : "global"];
+        tinyobj::ObjReaderConfig config;
+        config.mtl_search_path = path.parent_path().string();
+        tinyobj::ObjReader reader;
+        bool ok = reader.ParseFromFile(path.string(), config) && reader.Warning().empty();
+        EXPECT_TRUE(ok) << o.Name << ": " << reader.Error() << reader.Warning();
+        if (ok) {
+            EXPECT_FALSE(reader.GetShapes().empty()) << o.Name;
+            for (const tinyobj::material_t& m : reader.GetMaterials()) {
+                if (!m.diffuse_texname.empty()) {
+                    EXPECT_TRUE(fs::exists(path.parent_path() / m.diffuse_texname)) << o.Name << " " << m.diffuse_texname;
+                }
+            }
+        }
+        loaded[o.Name] = ok;
+    }
+    EXPECT_GE(loaded.size(), 8u);
+    EXPECT_GT(byFolder["local"], 0);
+    EXPECT_GT(byFolder["global"], 0);
+}

@@ -1,0 +1,134 @@
+// Object-list writer: what it writes reads back through the demo's grammar; names it cannot carry are refused.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "formats/ObjectListWriter.h"
+
+namespace {
+
+struct T_ReadObject {
+    T_Vector3D Position, Rotation;
+    std::string Name;
+};
+
+// The demo's reader: "%u", then per object "%f %f %f" twice, then lines of at most 254 characters,
+// skipping those that begin with "/" or are empty; the name is the line without its double quotes and
+// line end, up to the second quote. Returns false when the text ends early.
+bool ObjectList_Read(const std::string& text, std::vector<T_ReadObject>& objects)
+{
+    FILE* file = std::fopen("objlist-test.dat", "wb");
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    file = std::fopen("objlist-test.dat", "r");
+    unsigned count = 0;
+    bool ok = std::fscanf(file, "%u", &count) == 1;
+    for (unsigned i = 0; ok && i < count; ++i) {
+        T_ReadObject o;
+        ok = std::fscanf(file, "%f %f %f", &o.Position.x, &o.Position.y, &o.Position.z) == 3 &&
+             std::fscanf(file, "%f %f %f", &o.Rotation.x, &o.Rotation.y, &o.Rotation.z) == 3;
+        char line[255];
+        bool named = false;
+        while (ok && !named && std::fgets(line, sizeof(line), file)) {
+            if (line[0] == '/' || line[0] == '\n' || line[0] == '\0')
+                continue;
+            int quotes = 0;
+            for (const char* c = line; *c && *c != '\n' && quotes < 2; ++c) {
+                if (*c == '"')
+                    ++quotes;
+                else
+                    o.Name += *c;
+            }
+            named = true;
+        }
+        ok = ok && named;
+        objects.push_back(o);
+    }
+    std::fclose(file);
+    std::remove("objlist-test.dat");
+    return ok;
+}
+
+T_ObjectListEntry Entry(float x, const char* skin)
+{
+    T_ObjectListEntry e;
+    e.Position = {x, 99.0f, x * 2.0f};
+    e.Rotation = {0.25f, x / 10.0f, -0.5f};
+    e.Skin = skin;
+    return e;
+}
+
+} // namespace
+
+TEST(ObjectListWriter, CommentsAndBlankLinesReadBackThroughTheDemoGrammar)
+{
+    std::vector<T_ObjectListEntry> entries = {Entry(1.0f, "pine.obj"), Entry(2.5f, "house.obj"),
+                                              Entry(-3.0f, "rock small.obj"), Entry(4.0f, "a/b.obj")};
+    entries[0].Comments = {"first object", "/ already starts with a slash"};
+    entries[1].BlankLine = true;
+    entries[2].Comments = {""};
+    entries[2].BlankLine = true;
+    std::string text = ObjectList_Format(entries);
+    ASSERT_FALSE(text.empty());
+
+    std::vector<T_ReadObject> read;
+    ASSERT_TRUE(ObjectList_Read(text, read));
+    ASSERT_EQ(read.size(), entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(read[i].Name, entries[i].Skin) << i;
+        EXPECT_FLOAT_EQ(read[i].Position.x, entries[i].Position.x);
+        EXPECT_FLOAT_EQ(read[i].Position.z, entries[i].Position.z);
+        EXPECT_FLOAT_EQ(read[i].Rotation.y, entries[i].Rotation.y);
+        EXPECT_FLOAT_EQ(read[i].Rotation.z, entries[i].Rotation.z);
+    }
+    // The height is written (the reader ignores it); nothing but name lines follows a rotation's
+    // comments, and nothing stands between the count and the first position.
+    EXPECT_FLOAT_EQ(read[0].Position.y, 99.0f);
+    EXPECT_EQ(text.compare(0, 2, "4\n"), 0);
+    EXPECT_NE(text.find("\n// first object\n"), std::string::npos);
+}
+
+TEST(ObjectListWriter, EmptyListIsAZeroCount)
+{
+    std::vector<T_ReadObject> read;
+    EXPECT_EQ(ObjectList_Format({}), "0\n");
+    EXPECT_TRUE(ObjectList_Read("0\n", read));
+    EXPECT_TRUE(read.empty());
+}
+
+TEST(ObjectListWriter, LongestNameThatFitsALineReadsBackWhole)
+{
+    // 251 characters, two quotes and the line end fill the reader's 254.
+    std::string longest(251, 'n');
+    std::vector<T_ReadObject> read;
+    ASSERT_TRUE(ObjectList_Read(ObjectList_Format({Entry(1.0f, longest.c_str())}), read));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].Name, longest);
+}
+
+TEST(ObjectListWriter, RefusesWhatTheReaderCannotTakeBack)
+{
+    struct Case {
+        const char* Why;
+        T_ObjectListEntry Entry;
+    };
+    std::vector<Case> cases = {
+        {"empty name", Entry(1.0f, "")},
+        {"quote in the name", Entry(1.0f, "a\"b.obj")},
+        {"line end in the name", Entry(1.0f, "a\nb.obj")},
+        {"name longer than a line", Entry(1.0f, std::string(252, 'n').c_str())},
+        {"line end in a comment", Entry(1.0f, "ok.obj")},
+        {"comment longer than a line", Entry(1.0f, "ok.obj")},
+    };
+    cases[4].Entry.Comments = {"two\nlines"};
+    cases[5].Entry.Comments = {std::string(251, 'c')};
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_TRUE(ObjectList_Format({Entry(0.0f, "fine.obj"), c.Entry}, &error).empty()) << c.Why;
+        EXPECT_NE(error.find("object 1"), std::string::npos) << c.Why << ": " << error;
+        EXPECT_FALSE(ObjectList_Write("objlist-refused.dat", {c.Entry})) << c.Why;
+    }
+    EXPECT_EQ(std::fopen("objlist-refused.dat", "rb"), nullptr);
+}
