@@ -447,7 +447,7 @@ bool CDX::Screenshot_Save(const char* pngPath)
     std::vector<uint32_t> argb(texels);
     if (!GL_ReadPixels(Impl, argb.data())) {
         if (Logfile)
-            Logfile->Print("Screenshot %s: no frame presented yet\n", pngPath);
+            Logfile->Print("Screenshot %s: the device cannot read its frame\n", pngPath);
         return false;
     }
     std::vector<uint8_t> rgb(texels * 3);
