@@ -47,8 +47,12 @@ unsigned CRenderer::Texture_AddToList(char* path, unsigned long value)
             Logfile->Print("Texture %s: %s\n", path, error);
         return TEXTURE_NONE;
     }
-    IDirect3DTexture9* texture = D3DDevice ? Texture_Create(image.Pixels.data(), image.Width, image.Height, value == 0)
-                                           : nullptr;
+    if (!D3DDevice) {
+        if (Logfile)
+            Logfile->Print("Texture %s: no device to hold it (Device_Init first)\n", path);
+        return TEXTURE_NONE;
+    }
+    IDirect3DTexture9* texture = Texture_Create(image.Pixels.data(), image.Width, image.Height, value == 0);
     if (!texture) {
         if (Logfile)
             Logfile->Print("Texture %s: the device could not create a %ux%u texture\n", path, image.Width,
