@@ -4,6 +4,7 @@
 
 #include <Quenta3D.h>
 
+#include "DemoGUI.h"
 #include "Options.h"
 #include "Script.h"
 
@@ -47,6 +48,7 @@ extern DWORD Demo_SkyTick;         // tick of the last sun update
 extern DWORD Demo_IntervalStart;   // start of the frame-rate interval
 extern DWORD Demo_TitleStart;      // start of the title fade
 
+extern CDemoGUI DemoGUI;
 extern CLogfile Logfile;
 extern CCamera Camera;
 

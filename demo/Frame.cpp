@@ -57,10 +57,11 @@ void Frame_Finish()
 
     Demo_FrameCount++;
     if (Demo_Options.Verbose)
-        Logfile.Print("Frame %u: tick %u, look mode %s, camera (%.3f, %.3f, %.3f), rotation (%.4f, %.4f)\n",
-                      Demo_FrameCount, unsigned(GetTickCount()), Demo_LookMode ? "on" : "off",
-                      double(Camera.Position.x), double(Camera.Position.y), double(Camera.Position.z),
-                      double(Camera.Rotation.x), double(Camera.Rotation.y));
+        Logfile.Print("Frame %u: tick %u, look mode %s, GUI pointer (%.1f, %.1f), camera (%.3f, %.3f, %.3f), "
+                      "rotation (%.4f, %.4f)\n",
+                      Demo_FrameCount, unsigned(GetTickCount()), Demo_LookMode ? "on" : "off", double(DemoGUI.MouseX),
+                      double(DemoGUI.MouseY), double(Camera.Position.x), double(Camera.Position.y),
+                      double(Camera.Position.z), double(Camera.Rotation.x), double(Camera.Rotation.y));
     if (Demo_Options.Frames && Demo_FrameCount >= Demo_Options.Frames)
         Demo_Quit = true;
     if (Demo_Options.FixedStep)

@@ -9,6 +9,7 @@
 
 // The engine objects, constructed before the entry point in this order and destroyed after it in
 // the reverse order (the log writes its closing line between them).
+CDemoGUI DemoGUI;
 CLogfile Logfile;
 CCamera Camera;
 

@@ -128,7 +128,7 @@ T_OptionsResult Options_Parse(int argc, char** argv, bool hasDisplay, T_DemoOpti
             o.FixedStep = unsigned(number);
             i++;
         } else if (arg == "--input" || arg == "--screenshot" || arg == "--data") {
-            if (!value || !*value)
+            if (!value || !*value || std::strncmp(value, "--", 2) == 0)
                 return needs("a path");
             (arg == "--input" ? o.InputScript : arg == "--screenshot" ? o.Screenshot : o.DataFolder) = value;
             i++;

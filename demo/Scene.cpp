@@ -6,6 +6,7 @@
 void Demo_InitScene()
 {
     ShowCursor(FALSE);
+    DemoGUI.SetRenderer(Renderer);
 
     char path[MAX_PATH + 32];
     std::snprintf(path, sizeof(path), "%sRender_Log.txt", Path_Program);

@@ -10,9 +10,14 @@ LRESULT CALLBACK Demo_WindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         Demo_Quit = true;
         return 0;
     case WM_MOUSEMOVE:
+        if (!Demo_LookMode)
+            DemoGUI.Mouse_SetPos(float(LOWORD(uintptr_t(lParam))), float(HIWORD(uintptr_t(lParam))));
         return 0;
     case WM_LBUTTONDOWN:
+        DemoGUI.Mouse_SetKeys(true, false, false, false, false);
+        break;
     case WM_LBUTTONUP:
+        DemoGUI.Mouse_SetKeys(false, false, false, false, false);
         break;
     case WM_RBUTTONDOWN:
         Demo_LookMode = !Demo_LookMode;
