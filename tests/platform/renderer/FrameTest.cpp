@@ -12,6 +12,7 @@
 #include "ImageFixtures.h"
 #include "core/Logfile.h"
 #include "core/Renderer.h"
+#include "win32/Win32Window.h"
 
 namespace {
 
@@ -265,4 +266,34 @@ TEST(OffscreenMultisample, SamplesSmoothEdgesWhileRenderFlagEightIsOn)
         else
             EXPECT_EQ(0, between);
     }
+}
+
+// The device on a window of the Win32 shim: the context lives on its SDL window and Present
+// swaps it; the frame reads back as off-screen.
+TEST(WindowDevice, DrawsIntoTheShimWindowAndPresents)
+{
+    WNDCLASSEX windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = DefWindowProc;
+    windowClass.lpszClassName = "RendererTest";
+    ASSERT_NE(0, RegisterClassEx(&windowClass));
+    HWND window = CreateWindowEx(0, "RendererTest", "Renderer", WS_VISIBLE | WS_CAPTION, 0, 0, 320, 240, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, window) << Shim_GetLastError();
+    {
+        CDX dx;
+        ASSERT_TRUE(dx.Device_Init(window, 0, D3DDISPLAYMODE{320, 240, 60, D3DFMT_X8R8G8B8}, false, true, 0));
+        for (int frame = 0; frame < 2; ++frame) {
+            dx.ClearColor_Set(0, frame ? 0xff10a050 : 0xffa01050);
+            dx.Render_Begin();
+            dx.Render_End();
+        }
+        const std::string path = "window_frame.png";
+        ASSERT_TRUE(dx.Screenshot_Save(path.c_str()));
+        T_Shot shot;
+        ASSERT_TRUE(Shot_Load(path, &shot));
+        ASSERT_EQ(320, shot.Width);
+        EXPECT_TRUE(Colour_Near(shot.At(160, 120), 0x10a050)) << "the second frame";
+    }
+    EXPECT_TRUE(DestroyWindow(window));
 }
