@@ -4,8 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
+#include <system_error>
 
 // The engine objects, constructed before the entry point in this order and destroyed after it in
 // the reverse order (the log writes its closing line between them).
@@ -226,8 +227,8 @@ int main(int argc, char** argv)
         break;
     }
     if (!Demo_Options.DataFolder.empty()) {
-        struct stat info;
-        if (stat(Demo_Options.DataFolder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        std::error_code failure;
+        if (!std::filesystem::is_directory(Demo_Options.DataFolder, failure)) {
             std::fprintf(stderr, "OutdoorDemo: --data %s: no such folder\n", Demo_Options.DataFolder.c_str());
             return 2;
         }

@@ -109,8 +109,10 @@ TEST_F(DemoProgram, ACloseRequestDuringAFrameRunsExactlyOneMoreFrame)
 
 TEST_F(DemoProgram, RightClickTogglesLookModeWhichTurnsTheCameraAndKeepsTheGuiPointer)
 {
-    const std::string script = "1 mouse move 200 150\n"
-                               "2 mouse right down\n"
+    const std::string script = "# look mode\n"
+                               "1 mouse move 200 150\n"
+                               "\n"
+                               "2 mouse right down   # on\n"
                                "2 mouse right up\n"
                                "3 mouse move 500 350\n" // 100, 50 from the window centre
                                "5 mouse right down\n"
