@@ -97,6 +97,19 @@ TEST_F(DemoProgram, ThreeFramesLeaveTheLogAndTheScreenshot)
     stbi_image_free(pixels);
 }
 
+// A size the adapter does not list still makes a window or an off-screen device of that size.
+TEST_F(DemoProgram, TheModeOfTheCommandLineSizesTheFrame)
+{
+    const fs::path shot = Folder / "small.png";
+    T_Run run = Run("--no-dialog --mode 320x200 --frames 1 --screenshot '" + shot.string() + "'");
+    ASSERT_EQ(run.Exit, 0) << run.Errors;
+    int width = 0, height = 0, channels = 0;
+    ASSERT_TRUE(stbi_info(shot.c_str(), &width, &height, &channels)) << shot;
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 200);
+    EXPECT_NE(Log().find("320x200"), std::string::npos) << Log();
+}
+
 TEST_F(DemoProgram, ACloseRequestDuringAFrameRunsExactlyOneMoreFrame)
 {
     T_Run run = Run("--no-dialog --frames 100 --fixed-step 16 --verbose --input '" + Script("4 close\n").string() + "'");
