@@ -31,11 +31,13 @@ protected:
         fs::create_directories(Folder);
     }
 
-    // Runs the program off-screen with its log in the test's own folder.
-    T_Run Run(const std::string& arguments)
+    // Runs the program (off-screen unless environment gives it a display) with its log in the
+    // test's own folder.
+    T_Run Run(const std::string& arguments, const std::string& environment = "-u DISPLAY")
     {
         const fs::path errors = Folder / "stderr.txt";
-        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(OUTDOOR_DEMO) + "' --data '" +
+        const std::string command = "env -u WAYLAND_DISPLAY " + environment + " '" + std::string(OUTDOOR_DEMO) +
+                                    "' --data '" +
                                     Folder.string() + "' " + arguments + " > /dev/null 2> '" + errors.string() + "'";
         const int status = std::system(command.c_str());
         T_Run run;
@@ -188,6 +190,14 @@ TEST_F(DemoProgram, CancellingTheDialogEndsWithoutWindowOrLog)
     run = Run("--dialog-answer ok --frames 1");
     EXPECT_EQ(run.Exit, 0) << run.Errors;
     EXPECT_NE(Log().find("Init complete"), std::string::npos) << "OK runs the demo";
+}
+
+TEST_F(DemoProgram, ADialogThatCannotBeShownEndsWithAMessage)
+{
+    T_Run run = Run("--frames 1", "DISPLAY=:4321 XDG_RUNTIME_DIR=/tmp");
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_NE(run.Errors.find("the start-up dialog cannot be shown"), std::string::npos) << run.Errors;
+    EXPECT_FALSE(fs::exists(Folder / "Render_Log.txt"));
 }
 
 TEST_F(DemoProgram, WrongSettingsEndWithAMessageAndNoCrash)
