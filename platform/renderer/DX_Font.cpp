@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/Logfile.h"
 #include "renderer/DXInternal.h"
@@ -19,21 +20,29 @@ float Advance_Fallback(int c, float width)
     return std::strchr("DHMVWm", c) && c ? width * 0.8f : width * 0.6f;
 }
 
-// Rightmost column with ink in one cell, -1 for an empty cell.
-int Cell_InkRight(const uint8_t* bits, int pitch, unsigned x0, unsigned x1, unsigned y0, unsigned y1, bool byAlpha)
+struct T_Ink {
+    int Left = -1;  // first column with ink, from the cell's left edge; -1 for an empty cell
+    int Right = -1; // last column with ink
+};
+
+T_Ink Cell_Ink(const uint8_t* bits, int pitch, unsigned x0, unsigned x1, unsigned y0, unsigned y1, bool byAlpha)
 {
-    int right = -1;
+    T_Ink ink;
     for (unsigned y = y0; y < y1; ++y) {
         const uint32_t* row = reinterpret_cast<const uint32_t*>(bits + size_t(y) * size_t(pitch));
         for (unsigned x = x0; x < x1; ++x) {
             const uint32_t p = row[x];
             const unsigned coverage =
                 byAlpha ? p >> 24 : std::max({(p >> 16) & 0xffu, (p >> 8) & 0xffu, p & 0xffu});
-            if (coverage >= kInkThreshold && int(x - x0) > right)
-                right = int(x - x0);
+            if (coverage < kInkThreshold)
+                continue;
+            const int column = int(x - x0);
+            if (ink.Left < 0 || column < ink.Left)
+                ink.Left = column;
+            ink.Right = std::max(ink.Right, column);
         }
     }
-    return right;
+    return ink;
 }
 
 } // namespace
@@ -81,19 +90,39 @@ void CDX::Font_Create(T_Font* font, int firstChar, int lastChar, int cellsX, int
             for (unsigned x = 0; x < desc.Width && !byAlpha; ++x)
                 byAlpha = (texels[x] >> 24) != 0xff;
         }
-        const float unitsPerTexel = float(glyphHeight) * float(cellsY) / float(desc.Height);
+        std::array<T_Ink, 256> inks{};
+        int margin = -1; // the blank columns left of the ink that every glyph of the atlas keeps
         for (int c = first; c <= last; ++c) {
             const int column = c % cellsX, row = c / cellsX;
-            const unsigned x0 = unsigned(uint64_t(column) * desc.Width / unsigned(cellsX));
-            const unsigned x1 = unsigned(uint64_t(column + 1) * desc.Width / unsigned(cellsX));
-            const unsigned y0 = unsigned(uint64_t(row) * desc.Height / unsigned(cellsY));
-            const unsigned y1 = unsigned(uint64_t(row + 1) * desc.Height / unsigned(cellsY));
-            const int right = Cell_InkRight(bits, locked.Pitch, x0, x1, y0, y1, byAlpha);
-            // One texel of spacing after the ink; an empty cell (the space) gets a fixed share.
-            const float texels = right >= 0 ? float(right + 2) : kSpaceShare * float(x1 - x0);
+            inks[size_t(c)] = Cell_Ink(bits, locked.Pitch, unsigned(uint64_t(column) * desc.Width / unsigned(cellsX)),
+                                       unsigned(uint64_t(column + 1) * desc.Width / unsigned(cellsX)),
+                                       unsigned(uint64_t(row) * desc.Height / unsigned(cellsY)),
+                                       unsigned(uint64_t(row + 1) * desc.Height / unsigned(cellsY)), byAlpha);
+            if (inks[size_t(c)].Left >= 0 && (margin < 0 || inks[size_t(c)].Left < margin))
+                margin = inks[size_t(c)].Left;
+        }
+        // The atlas keeps level 0 only: smaller levels mix neighbouring cells into every glyph
+        // (CText draws from this texture as well). The id and the path stay.
+        std::vector<uint32_t> texels;
+        if (texture->GetLevelCount() > 1)
+            for (unsigned y = 0; y < desc.Height; ++y) {
+                const uint32_t* row = reinterpret_cast<const uint32_t*>(bits + size_t(y) * size_t(locked.Pitch));
+                texels.insert(texels.end(), row, row + desc.Width);
+            }
+        texture->UnlockRect(0);
+        IDirect3DTexture9* single = texels.empty() ? nullptr : Texture_Create(texels.data(), desc.Width, desc.Height, false);
+        if (single) {
+            texture->Release();
+            TextureList[font->Texture].Texture = single;
+        }
+        // One blank texel between the ink of neighbours; an empty cell (the space) a fixed share.
+        const float unitsPerTexel = float(glyphHeight) * float(cellsY) / float(desc.Height);
+        const float cellTexels = float(desc.Width) / float(cellsX);
+        for (int c = first; c <= last; ++c) {
+            const T_Ink& ink = inks[size_t(c)];
+            const float texels = ink.Right >= 0 ? float(ink.Right + 2 - margin) : kSpaceShare * cellTexels;
             advances[size_t(c)] = texels * unitsPerTexel;
         }
-        texture->UnlockRect(0);
     } else if (Logfile) {
         Logfile->Print("Font_Create: texture %u cannot be read; the font gets fixed advances\n", font->Texture);
     }

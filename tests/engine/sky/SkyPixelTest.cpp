@@ -79,8 +79,11 @@ protected:
 
     unsigned Texture(const std::string& path, unsigned size, const std::function<uint32_t(unsigned, unsigned)>& texel)
     {
-        EXPECT_TRUE(Test_WriteTGA(path, size, size, texel));
-        return dx.Texture_AddToList(const_cast<char*>(path.c_str()), 0);
+        const std::string file = Test_File(path);
+        EXPECT_TRUE(Test_WriteTGA(file, size, size, texel));
+        const unsigned id = dx.Texture_AddToList(const_cast<char*>(file.c_str()), 0);
+        EXPECT_LT(id, 64000u) << file;
+        return id;
     }
     // 800 stars with a soft round sprite whose alpha peaks at 250 (so a reference of 255 hides them) and
     // a round moon.
@@ -298,7 +301,12 @@ TEST_F(SkyPixels, ScenesThroughTheDay)
         sky.Stars.Set_Visible(c.hour >= 21 || c.hour < 9);
         const T_Vector3D sun = sky.Get_SunDir();
         const bool day = sun.y > 0;
-        Look(day ? -0.45f : -0.6f, day ? std::atan2(sun.x, sun.z) : 0.5f);
+        // By day towards the sun, by night towards the moon at star 0.
+        const T_Vertex_PD& moon = sky.Stars.Vertices[0];
+        if (day)
+            Look(-0.45f, std::atan2(sun.x, sun.z));
+        else
+            Look(-std::atan2(moon.y, std::hypot(moon.x, moon.z)), std::atan2(moon.x, moon.z));
         const T_Image image = Frame(c.png);
         // Above the horizon the dome covers the whole view.
         for (int y = 0; y < int(HEIGHT) / 3; y++)
@@ -308,8 +316,11 @@ TEST_F(SkyPixels, ScenesThroughTheDay)
             continue;
         int sx = 0, sy = 0;
         ASSERT_TRUE(Project({sun.x, sun.y + 1, sun.z}, &sx, &sy)) << c.png; // seen from (0, 0, 0)
-        EXPECT_GT(Test_Brightness(image.At(sx, sy)), Test_Brightness(sky.skycolor(sun)) + 100)
-            << c.png << std::hex << " " << image.At(sx, sy);
+        // The flare's centre adds about 80 to each channel, up to white.
+        const uint32_t base = sky.skycolor(sun), pixel = image.At(sx, sy);
+        for (int shift : {16, 8, 0})
+            EXPECT_GE(Test_Channel(pixel, shift), std::min(255, Test_Channel(base, shift) + 60))
+                << c.png << std::hex << " " << pixel << " sky " << base;
     }
 }
 

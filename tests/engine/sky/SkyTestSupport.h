@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "core/Logfile.h"
 #include "core/Renderer.h"
 #include "d3d9/RecordingDevice.h"
@@ -18,6 +20,13 @@
 inline D3DDISPLAYMODE Test_Mode(unsigned width = 800, unsigned height = 600)
 {
     return {width, height, 60, D3DFMT_X8R8G8B8};
+}
+
+// A file name of the running test: CTest runs the cases of one folder in parallel processes.
+inline std::string Test_File(const std::string& name)
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return test ? std::string(test->test_suite_name()) + "." + test->name() + "_" + name : name;
 }
 
 // A renderer on the recording device; Device() is null when it could not start.

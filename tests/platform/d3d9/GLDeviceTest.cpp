@@ -473,6 +473,14 @@ TEST_F(GLDeviceTest, PointSpriteSizeAndCoordinates)
         EXPECT_TRUE(Colour_Near(Pixel(32 - c.pixels / 2 - 1, 32), 0xFF000000));
         EXPECT_TRUE(Colour_Near(Pixel(32, 32 - c.pixels / 2 - 1), 0xFF000000));
     }
+    // With sprites still on, triangles keep their own texture coordinates.
+    Clear();
+    Projection_Ortho();
+    Texture_Row(Device.get(), {0xFFFF0000, 0xFF00FF00}, 0);
+    Strip_Draw(Device.get(), 0xFFFFFFFF, 0); // u 0..1 across: left half red, right half green
+    Frame_Read();
+    EXPECT_TRUE(Colour_Near(Pixel(8, 8), 0xFFFF0000));
+    EXPECT_TRUE(Colour_Near(Pixel(56, 8), 0xFF00FF00));
 }
 
 // Clip planes are world-space: they stay put in the world when the view moves after SetClipPlane.
@@ -631,4 +639,112 @@ TEST_F(GLDeviceTest, UnchangedStateIssuesNoGLCalls)
     Device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE); // back to what GL has: nothing to do
     Quad_Draw(Device.get(), -1, -1, 1, 1, 0.5f, 0xFFFF0000);
     EXPECT_EQ(changed, Device->GLCallCount());
+}
+
+// ReadPixels gives the frame being drawn until the first Present, then the presented one; multisampled
+// frames are resolved.
+TEST_F(GLDeviceTest, MultisampledFramePresentsAndReadsBack)
+{
+    Device.reset();
+    Device = std::make_unique<CGLDevice>(SIZE, SIZE, 4);
+    ASSERT_TRUE(Device->IsValid());
+    EXPECT_EQ(4u, Device->Samples());
+    Device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    Projection_Ortho();
+    Clear(0xFF000000);
+    Quad_Draw(Device.get(), -1, -1, 0, 1, 0.5f, 0xFFFF0000); // left half
+    std::vector<uint32_t> pixels(SIZE * SIZE);
+    ASSERT_TRUE(Device->ReadPixels(pixels.data()));
+    EXPECT_TRUE(Colour_Near(pixels[32 * SIZE + 10], 0xFFFF0000));
+    EXPECT_TRUE(Colour_Near(pixels[32 * SIZE + 50], 0xFF000000));
+
+    int presents = 0;
+    Device->SetPresentCallback([](void* user) { ++*static_cast<int*>(user); }, &presents);
+    Device->Present(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(1, presents);
+    Clear(0xFF00FF00); // the next frame, not presented yet
+    ASSERT_TRUE(Device->ReadPixels(pixels.data()));
+    EXPECT_TRUE(Colour_Near(pixels[32 * SIZE + 10], 0xFFFF0000));
+    EXPECT_TRUE(Colour_Near(pixels[32 * SIZE + 50], 0xFF000000));
+    EXPECT_FALSE(Device->ReadPixels(nullptr));
+}
+
+// A full mipmap chain (levels 0) follows level 0: a one-texel checkerboard shrunk 16 times averages to grey
+// with mipmapping and stays black or white without it.
+TEST_F(GLDeviceTest, MipmapChainFollowsLevelZero)
+{
+    for (DWORD mipFilter : {DWORD(D3DTEXF_LINEAR), DWORD(D3DTEXF_NONE)}) {
+        SCOPED_TRACE(testing::Message() << "mip filter " << mipFilter);
+        Clear();
+        Projection_Ortho();
+        IDirect3DTexture9* tex = nullptr;
+        ASSERT_EQ(D3D_OK, Device->CreateTexture(64, 64, 0, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr));
+        EXPECT_EQ(7u, tex->GetLevelCount());
+        D3DLOCKED_RECT rect{};
+        ASSERT_EQ(D3D_OK, tex->LockRect(0, &rect, nullptr, 0));
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                static_cast<uint32_t*>(rect.pBits)[y * 64 + x] = ((x + y) & 1) ? 0x00FFFFFF : 0x00000000;
+        tex->UnlockRect(0);
+        Device->SetTexture(0, tex);
+        tex->Release();
+        Device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+        Device->SetSamplerState(0, D3DSAMP_MIPFILTER, mipFilter);
+        Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        // 64 texels onto 4 pixels; X8R8G8B8 samples alpha as 1, so ALPHAOP TEXTURE keeps the quad opaque.
+        const T_PDT2Vertex v[4] = {{-1, 1, 0.5f, 0xFFFFFFFF, 0, 0, 0, 0},
+                                   {-0.875f, 1, 0.5f, 0xFFFFFFFF, 1, 0, 0, 0},
+                                   {-1, 0.875f, 0.5f, 0xFFFFFFFF, 0, 1, 0, 0},
+                                   {-0.875f, 0.875f, 0.5f, 0xFFFFFFFF, 1, 1, 0, 0}};
+        Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        Device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+        Device->SetRenderState(D3DRS_ALPHAREF, 255);
+        Device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+        Device->SetFVF(FVF_PDT2);
+        Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(T_PDT2Vertex));
+        Frame_Read();
+        const uint32_t p = Pixel(1, 1);
+        if (mipFilter == D3DTEXF_LINEAR)
+            EXPECT_TRUE(Colour_Near(p, Colour_Make(0.5f, 0.5f, 0.5f)));
+        else
+            EXPECT_TRUE(Colour_Near(p, 0xFF000000) || Colour_Near(p, 0xFFFFFFFF)) << std::hex << p;
+    }
+}
+
+// XYZRHW vertices are pixels of the render target (centres on whole coordinates), drawn unlit.
+TEST_F(GLDeviceTest, PretransformedVerticesArePixels)
+{
+    struct T_ScreenVertex {
+        float x, y, z, rhw;
+        D3DCOLOR colour;
+    };
+    const D3DCOLOR c = 0xFF00FFFF;
+    // Pixels 10..19 across, 40..47 down.
+    const T_ScreenVertex v[4] = {{9.5f, 39.5f, 0.5f, 1, c}, {19.5f, 39.5f, 0.5f, 1, c}, {9.5f, 47.5f, 0.5f, 1, c},
+                                 {19.5f, 47.5f, 0.5f, 1, c}};
+    Device->SetRenderState(D3DRS_LIGHTING, TRUE); // not applied to transformed vertices
+    Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    Device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    ASSERT_EQ(D3D_OK, Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(T_ScreenVertex)));
+    Frame_Read();
+    EXPECT_EQ(10u, Row_Count(43, c));
+    EXPECT_EQ(8u, Column_Count(15, c));
+    EXPECT_TRUE(Colour_Near(Pixel(10, 40), c));
+    EXPECT_TRUE(Colour_Near(Pixel(19, 47), c));
+}
+
+TEST_F(GLDeviceTest, WireframeDrawsEdgesOnly)
+{
+    Projection_Ortho();
+    Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    Device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+    Quad_Draw(Device.get(), -0.51f, -0.51f, 0.51f, 0.51f, 0.5f, 0xFFFFFFFF);
+    Frame_Read();
+    EXPECT_TRUE(Colour_Near(Pixel(20, 32), 0xFF000000)); // inside, off the diagonal
+    EXPECT_GT(Column_Count(16, 0xFFFFFFFF), 20u);        // the left edge
+    Device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
+    Clear();
+    Quad_Draw(Device.get(), -0.51f, -0.51f, 0.51f, 0.51f, 0.5f, 0xFFFFFFFF);
+    Frame_Read();
+    EXPECT_TRUE(Colour_Near(Pixel(20, 32), 0xFFFFFFFF));
 }

@@ -30,14 +30,8 @@ struct T_Context {
             Context = SDL_GL_CreateContext(Window);
         Ready = Context && SDL_GL_MakeCurrent(Window, Context) == 0;
     }
-    ~T_Context()
-    {
-        if (Context)
-            SDL_GL_DeleteContext(Context);
-        if (Window)
-            SDL_DestroyWindow(Window);
-        SDL_Quit();
-    }
+    // No teardown: unloading the GL driver at exit would hide its own allocations from the leak checker's
+    // suppressions (their frames turn into unknown modules).
 };
 
 int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
