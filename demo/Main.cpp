@@ -13,6 +13,8 @@
 CDemoGUI DemoGUI;
 CLogfile Logfile;
 CCamera Camera;
+COutdoor Outdoor;
+CSkinManager SkinManager;
 
 namespace {
 
