@@ -6,14 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "PixelImage.h"
 #include "SkyTestSupport.h"
 #include "core/Camera.h"
 #include "sky/SkyDome.h"
 #include "win32/Win32Core.h"
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
 
 namespace {
 
@@ -21,30 +18,6 @@ constexpr unsigned WIDTH = 400, HEIGHT = 300;
 constexpr uint32_t CLEAR = 0xFFFF00FF; // magenta: sky missing where it shows
 
 unsigned DomeIndex(unsigned ring, unsigned j, unsigned k) { return (ring * 61 + j) * 2 + k; }
-
-struct T_Image {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels; // 0xFFRRGGBB, top row first
-    uint32_t At(int x, int y) const
-    {
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return 0;
-        return pixels[size_t(y) * width + x];
-    }
-};
-
-bool Image_Load(const std::string& path, T_Image* image)
-{
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &image->width, &image->height, &channels, 3);
-    if (!data)
-        return false;
-    image->pixels.resize(size_t(image->width) * image->height);
-    for (size_t i = 0; i < image->pixels.size(); i++)
-        image->pixels[i] = 0xFF000000u | data[3 * i] << 16 | data[3 * i + 1] << 8 | data[3 * i + 2];
-    stbi_image_free(data);
-    return true;
-}
 
 uint32_t Color_Lerp(uint32_t a, uint32_t b, double t)
 {
