@@ -35,13 +35,11 @@ inline bool Image_Load(const std::string& path, T_Image* image)
     return true;
 }
 
-// Pixel of world point p under the view and projection the device holds now (world identity); false
-// when it lies behind the eye or off a width x height frame.
-inline bool Image_Project(IDirect3DDevice9* device, T_Vector3D p, unsigned width, unsigned height, int* x, int* y)
+// Pixel of world point p under view and projection (world identity) on a width x height frame; false when
+// it lies behind the eye or off the frame.
+inline bool Image_Project(const D3DMATRIX& view, const D3DMATRIX& projection, T_Vector3D p, unsigned width,
+                          unsigned height, int* x, int* y)
 {
-    D3DMATRIX view, projection;
-    device->GetTransform(D3DTS_VIEW, &view);
-    device->GetTransform(D3DTS_PROJECTION, &projection);
     double v[4], c[4];
     const double in[4] = {p.x, p.y, p.z, 1.0};
     for (int col = 0; col < 4; col++)
@@ -54,4 +52,13 @@ inline bool Image_Project(IDirect3DDevice9* device, T_Vector3D p, unsigned width
     *x = int(std::floor((c[0] / c[3] + 1) / 2 * width));
     *y = int(std::floor((1 - c[1] / c[3]) / 2 * height));
     return *x >= 0 && *y >= 0 && *x < int(width) && *y < int(height);
+}
+
+// The same under the view and projection the device holds now.
+inline bool Image_Project(IDirect3DDevice9* device, T_Vector3D p, unsigned width, unsigned height, int* x, int* y)
+{
+    D3DMATRIX view, projection;
+    device->GetTransform(D3DTS_VIEW, &view);
+    device->GetTransform(D3DTS_PROJECTION, &projection);
+    return Image_Project(view, projection, p, width, height, x, y);
 }

@@ -104,18 +104,7 @@ protected:
         const D3DMATRIX view = CRenderer::Matrix2D3D(at.GetCameraMatrix());
         D3DMATRIX projection;
         dx.D3DDevice->GetTransform(D3DTS_PROJECTION, &projection);
-        double v[4], c[4];
-        const double in[4] = {p.x, p.y, p.z, 1.0};
-        for (int col = 0; col < 4; col++)
-            v[col] = in[0] * view.m[0][col] + in[1] * view.m[1][col] + in[2] * view.m[2][col] + in[3] * view.m[3][col];
-        for (int col = 0; col < 4; col++)
-            c[col] = v[0] * projection.m[0][col] + v[1] * projection.m[1][col] + v[2] * projection.m[2][col] +
-                     v[3] * projection.m[3][col];
-        if (c[3] <= 0)
-            return false;
-        *x = int(std::floor((c[0] / c[3] + 1) / 2 * WIDTH));
-        *y = int(std::floor((1 - c[1] / c[3]) / 2 * HEIGHT));
-        return *x >= 0 && *y >= 0 && *x < int(WIDTH) && *y < int(HEIGHT);
+        return Image_Project(view, projection, p, WIDTH, HEIGHT, x, y);
     }
 
     CDX dx;
