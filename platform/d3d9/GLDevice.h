@@ -61,7 +61,7 @@ private:
     // GLDevice_Stages.cpp: texture stages, samplers and texture transforms.
     void Flush_Stages(const T_VertexLayout& layout);
     // GLDevice_Draw.cpp: state and vertex arrays before a draw.
-    bool Draw_Prepare(T_VertexLayout* layout);
+    bool Draw_Prepare(T_VertexLayout* layout, D3DPRIMITIVETYPE type);
     void Draw_Pointers(const T_VertexLayout& layout, unsigned buffer, size_t offset, UINT stride);
     size_t Stream_Write(unsigned* buffer, bool element, const void* data, size_t bytes, size_t align);
     void Frame_Resolve();

@@ -21,7 +21,9 @@ void Sprites_ForPrimitive(CGLStateCache& cache, D3DPRIMITIVETYPE type, DWORD spr
 }
 } // namespace
 
-bool CGLDevice::Draw_Prepare(T_VertexLayout* layout)
+// Sprites only for point lists: Mesa replaces the coordinates of other primitives too while GL_POINT_SPRITE
+// is on, where Direct3D leaves them alone.
+bool CGLDevice::Draw_Prepare(T_VertexLayout* layout, D3DPRIMITIVETYPE type)
 {
     T_GLDeviceData& gl = *m_GL;
     if (!gl.Valid || !VertexLayout_FromFVF(m_State.FVF, layout))
@@ -46,6 +48,7 @@ bool CGLDevice::Draw_Prepare(T_VertexLayout* layout)
         Flush_Stages(*layout);
     if (dirty & (DIRTY_STAGES | DIRTY_VERTEXFORMAT))
         gl.PointersValid = false; // the coordinate set a stage reads may have changed
+    gl.Cache->Enable(GL_POINT_SPRITE, type == D3DPT_POINTLIST && m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
     return true;
 }
 
@@ -129,7 +132,7 @@ HRESULT CGLDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT p
     if (count == 0 || FAILED(Draw_CheckStream(startVertex, count)))
         return D3DERR_INVALIDCALL;
     T_VertexLayout layout;
-    if (!Draw_Prepare(&layout))
+    if (!Draw_Prepare(&layout, type))
         return D3D_OK;
     Sprites_ForPrimitive(*m_GL->Cache, type, m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
     auto* vb = static_cast<CGLVertexBuffer*>(static_cast<CMemoryVertexBuffer*>(m_State.Stream));
@@ -145,7 +148,7 @@ HRESULT CGLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexInd
     if (count == 0 || FAILED(Draw_CheckIndexed(baseVertexIndex, startIndex, count)))
         return D3DERR_INVALIDCALL;
     T_VertexLayout layout;
-    if (!Draw_Prepare(&layout))
+    if (!Draw_Prepare(&layout, type))
         return D3D_OK;
     Sprites_ForPrimitive(*m_GL->Cache, type, m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
     auto* vb = static_cast<CGLVertexBuffer*>(static_cast<CMemoryVertexBuffer*>(m_State.Stream));
@@ -172,7 +175,7 @@ HRESULT CGLDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, c
     T_VertexLayout layout;
     if (count == 0 || !vertexData || !VertexLayout_FromFVF(m_State.FVF, &layout) || vertexStride < layout.Stride)
         return D3DERR_INVALIDCALL;
-    if (!Draw_Prepare(&layout))
+    if (!Draw_Prepare(&layout, type))
         return D3D_OK;
     Sprites_ForPrimitive(*m_GL->Cache, type, m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
     const size_t bytes = static_cast<size_t>(count - 1) * vertexStride + layout.Stride;
@@ -196,7 +199,7 @@ HRESULT CGLDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexI
         !VertexLayout_FromFVF(m_State.FVF, &layout) || vertexStride < layout.Stride ||
         Indices_Max(indexData, size, count) >= vertices)
         return D3DERR_INVALIDCALL;
-    if (!Draw_Prepare(&layout))
+    if (!Draw_Prepare(&layout, type))
         return D3D_OK;
     Sprites_ForPrimitive(*m_GL->Cache, type, m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
     const size_t bytes = static_cast<size_t>(vertices - 1) * vertexStride + layout.Stride;

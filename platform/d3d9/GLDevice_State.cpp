@@ -154,5 +154,4 @@ void CGLDevice::Flush_RenderStates()
         glPointParameterf(GL_POINT_SIZE_MIN, minSize);
     if (cache.ChangedFloats(CGLStateCache::Key(CGLStateCache::KEY_POINT, 0, GL_POINT_SIZE_MAX), &maxSize, 1))
         glPointParameterf(GL_POINT_SIZE_MAX, maxSize);
-    cache.Enable(GL_POINT_SPRITE, rs[D3DRS_POINTSPRITEENABLE] != 0);
 }

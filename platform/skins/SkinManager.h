@@ -1,13 +1,16 @@
 // CSkinManager: finds, loads once and owns the skins that the terrain and the demo place.
 #pragma once
 
+#include <map>
+#include <string>
+
 class CRenderer;
 class CSkin;
 
 class CSkinManager {
 public:
-    char GlobalObjPath[260]; // folder searched second, with a trailing separator
-    char LocalObjPath[260];  // folder searched first, with a trailing separator
+    char GlobalObjPath[260]; // folder searched second, with a trailing separator; empty at construction
+    char LocalObjPath[260];  // folder searched first, with a trailing separator; empty at construction
 
     CSkinManager();
     ~CSkinManager(); // destroys every skin
@@ -15,6 +18,13 @@ public:
     // The renderer whose device and texture list the skins use; required before AddSkinToList.
     void Link_Renderer(CRenderer* renderer);
     // Loads name from LocalObjPath, else GlobalObjPath, once; the same name returns the same skin.
-    // Null (and a log line) for a missing, unreadable or malformed file.
+    // Null (and a log line through the renderer's Logfile) for a missing, unreadable or malformed
+    // file, for a name that is empty or would leave the two folders (absolute, or with a ".."
+    // part), and without a linked renderer. A name that failed is not tried again: later calls
+    // return null without another log line.
     CSkin* AddSkinToList(char* name);
+
+private:
+    CRenderer* Renderer;
+    std::map<std::string, CSkin*> Skins; // by name as given; null for names that failed; owned
 };

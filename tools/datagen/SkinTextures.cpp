@@ -162,8 +162,9 @@ CImage SkinTexture_PineBranch(uint64_t seed)
     CRandom random(seed);
     const unsigned width = 256, height = 128;
     CImage image(width, height, {26, 60, 30, 0});
-    // Needles fan out from the twig along the branch; the branch narrows toward its tip.
-    for (int i = 0; i < 150; ++i) {
+    // Needles fan out from the twig along the branch; the branch narrows toward its tip. They are
+    // dense and thick enough that the smaller mipmap levels keep the branch above the alpha test.
+    for (int i = 0; i < 420; ++i) {
         float s = random.Range(0.02f, 0.97f);
         float half = 0.46f * (1.0f - 0.65f * s) * random.Range(0.6f, 1.0f); // half-width at s, in heights
         float side = (i % 2) ? 1.0f : -1.0f;
@@ -174,7 +175,7 @@ CImage SkinTexture_PineBranch(uint64_t seed)
         for (int k = 0; k <= steps; ++k) {
             float t = steps ? float(k) / float(steps) : 0.0f;
             float light = shade * (0.8f + 0.35f * t);
-            Ellipse_Fill(image, Mix(x0, x1, t), Mix(y0, y1, t), 1.3f, 1.3f, 0.0f, 0.11f * light, 0.27f * light,
+            Ellipse_Fill(image, Mix(x0, x1, t), Mix(y0, y1, t), 2.2f, 2.2f, 0.0f, 0.11f * light, 0.27f * light,
                          0.13f * light, 0.0f);
         }
     }

@@ -473,6 +473,14 @@ TEST_F(GLDeviceTest, PointSpriteSizeAndCoordinates)
         EXPECT_TRUE(Colour_Near(Pixel(32 - c.pixels / 2 - 1, 32), 0xFF000000));
         EXPECT_TRUE(Colour_Near(Pixel(32, 32 - c.pixels / 2 - 1), 0xFF000000));
     }
+    // With sprites still on, triangles keep their own texture coordinates.
+    Clear();
+    Projection_Ortho();
+    Texture_Row(Device.get(), {0xFFFF0000, 0xFF00FF00}, 0);
+    Strip_Draw(Device.get(), 0xFFFFFFFF, 0); // u 0..1 across: left half red, right half green
+    Frame_Read();
+    EXPECT_TRUE(Colour_Near(Pixel(8, 8), 0xFFFF0000));
+    EXPECT_TRUE(Colour_Near(Pixel(56, 8), 0xFF00FF00));
 }
 
 // Clip planes are world-space: they stay put in the world when the view moves after SetClipPlane.
@@ -701,4 +709,42 @@ TEST_F(GLDeviceTest, MipmapChainFollowsLevelZero)
         else
             EXPECT_TRUE(Colour_Near(p, 0xFF000000) || Colour_Near(p, 0xFFFFFFFF)) << std::hex << p;
     }
+}
+
+// XYZRHW vertices are pixels of the render target (centres on whole coordinates), drawn unlit.
+TEST_F(GLDeviceTest, PretransformedVerticesArePixels)
+{
+    struct T_ScreenVertex {
+        float x, y, z, rhw;
+        D3DCOLOR colour;
+    };
+    const D3DCOLOR c = 0xFF00FFFF;
+    // Pixels 10..19 across, 40..47 down.
+    const T_ScreenVertex v[4] = {{9.5f, 39.5f, 0.5f, 1, c}, {19.5f, 39.5f, 0.5f, 1, c}, {9.5f, 47.5f, 0.5f, 1, c},
+                                 {19.5f, 47.5f, 0.5f, 1, c}};
+    Device->SetRenderState(D3DRS_LIGHTING, TRUE); // not applied to transformed vertices
+    Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    Device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    ASSERT_EQ(D3D_OK, Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(T_ScreenVertex)));
+    Frame_Read();
+    EXPECT_EQ(10u, Row_Count(43, c));
+    EXPECT_EQ(8u, Column_Count(15, c));
+    EXPECT_TRUE(Colour_Near(Pixel(10, 40), c));
+    EXPECT_TRUE(Colour_Near(Pixel(19, 47), c));
+}
+
+TEST_F(GLDeviceTest, WireframeDrawsEdgesOnly)
+{
+    Projection_Ortho();
+    Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    Device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+    Quad_Draw(Device.get(), -0.51f, -0.51f, 0.51f, 0.51f, 0.5f, 0xFFFFFFFF);
+    Frame_Read();
+    EXPECT_TRUE(Colour_Near(Pixel(20, 32), 0xFF000000)); // inside, off the diagonal
+    EXPECT_GT(Column_Count(16, 0xFFFFFFFF), 20u);        // the left edge
+    Device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
+    Clear();
+    Quad_Draw(Device.get(), -0.51f, -0.51f, 0.51f, 0.51f, 0.5f, 0xFFFFFFFF);
+    Frame_Read();
+    EXPECT_TRUE(Colour_Near(Pixel(20, 32), 0xFFFFFFFF));
 }
