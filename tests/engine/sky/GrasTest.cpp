@@ -15,6 +15,18 @@ struct T_GrasVertexData {
     float x, y, z, u, v;
 };
 
+// The first count records of a vertex or index buffer, through Lock.
+template <typename T, typename TBuffer> std::vector<T> Buffer_Read(TBuffer* buffer, size_t count)
+{
+    std::vector<T> out(count);
+    void* data = nullptr;
+    if (buffer && SUCCEEDED(buffer->Lock(0, 0, &data, 0)) && data) {
+        std::memcpy(out.data(), data, count * sizeof(T));
+        buffer->Unlock();
+    }
+    return out;
+}
+
 // Heights rising in x and z: the height query gives this plane anywhere, whatever triangle it picks.
 float Slope(float x, float z) { return 2.0f + 0.05f * x + 0.03f * z; }
 
@@ -35,26 +47,8 @@ protected:
         anchor = {(box.Min.x + box.Max.x) / 2 + 8.0f, 0.0f, (box.Min.z + box.Max.z) / 2 + 8.0f};
         gras.Terrain = &terrain;
     }
-    std::vector<T_GrasVertexData> Vertices(CGras& g)
-    {
-        std::vector<T_GrasVertexData> out(4 * g.QuadCount);
-        void* data = nullptr;
-        if (g.Buffer && SUCCEEDED(g.Buffer->Lock(0, 0, &data, 0)) && data) {
-            std::memcpy(out.data(), data, out.size() * sizeof(T_GrasVertexData));
-            g.Buffer->Unlock();
-        }
-        return out;
-    }
-    std::vector<uint16_t> Indices(CGras& g)
-    {
-        std::vector<uint16_t> out(6 * g.QuadCount);
-        void* data = nullptr;
-        if (g.IndexBuffer && SUCCEEDED(g.IndexBuffer->Lock(0, 0, &data, 0)) && data) {
-            std::memcpy(out.data(), data, out.size() * sizeof(uint16_t));
-            g.IndexBuffer->Unlock();
-        }
-        return out;
-    }
+    std::vector<T_GrasVertexData> Vertices(CGras& g) { return Buffer_Read<T_GrasVertexData>(g.Buffer, 4 * g.QuadCount); }
+    std::vector<uint16_t> Indices(CGras& g) { return Buffer_Read<uint16_t>(g.IndexBuffer, 6 * g.QuadCount); }
 
     T_RecordingRenderer renderer;
     COutdoor terrain;
