@@ -12,6 +12,8 @@ namespace {
 
 bool g_ScreenshotKeyDown = false; // F12 saves once per press
 bool g_TitleDrawn = false;        // the title was drawn in this frame
+T_Vector3D g_Eye;                 // the camera position the frame was drawn from
+float g_Ground = 0.0f;            // the terrain height under it
 
 // The first free "Screenshot_NNN.png" beside the log.
 void Screenshot_SaveNumbered()
@@ -130,13 +132,15 @@ void State_Trace()
                               ? Renderer->TextureList[Outdoor.TerrainTexture].Path
                               : "none";
     Logfile.Print("State %u: time %u:%02u:%02u, day %d s, view distance %.1f, rain %s, splashes %s, "
-                  "stars %s ref %u, title %s, fps %u, polygons %u, ground %s, windows %s, message %s/%s\n",
+                  "stars %s ref %u, title %s, fps %u, polygons %u, ground %s, windows %s, message %s/%s, "
+                  "eye (%.3f, %.3f, %.3f) over %.3f\n",
                   Demo_FrameCount, unsigned(time.Hour), unsigned(time.Minute), unsigned(time.Second),
                   int(Outdoor.DayInSec), double(Outdoor.ViewDistance), Rain.RainOn ? "on" : "off",
                   Rain.SplashesOn ? "on" : "off", stars.Visible ? "on" : "off", unsigned(stars.AlphaRef),
                   g_TitleDrawn ? "on" : "off", Demo_FramesPerSecond, unsigned(Renderer->PolyCount),
                   std::strrchr(texture, PATH_SEPARATOR) ? std::strrchr(texture, PATH_SEPARATOR) + 1 : texture,
-                  windows.empty() ? "-" : windows.c_str(), DemoGUI.MessageWindow, DemoGUI.MessageControl);
+                  windows.empty() ? "-" : windows.c_str(), DemoGUI.MessageWindow, DemoGUI.MessageControl,
+                  double(g_Eye.x), double(g_Eye.y), double(g_Eye.z), double(g_Ground));
 }
 
 void Frame_Finish()
@@ -169,6 +173,8 @@ void Demo_Update()
     Outdoor.World_Time_Update();
     if (DemoGUI.TerrainCollision)
         Camera.Position.y = Outdoor.Terrain_GetHeight(Camera.Position) + 1.65f;
+    g_Eye = Camera.Position;
+    g_Ground = Outdoor.Terrain_GetHeight(g_Eye);
 
     Renderer->RenderFlag_Set(0, true);
     Renderer->RenderFlag_Set(1, true);

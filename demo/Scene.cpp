@@ -85,8 +85,11 @@ void Demo_InitScene()
     Renderer->Render_Begin();
     Demo_DrawTitle(true, 0.0f, 0.0f);
     Renderer->Render_End();
-    if (Demo_Options.Verbose)
+    if (Demo_Options.Verbose) {
+        // The trace keeps the loading frame as a picture: it is gone before any frame screenshot.
+        static_cast<CDX*>(Renderer)->Screenshot_Save(Path_Make("%sLoading.png", Path_Program));
         Logfile.Print("Loading frame presented\n");
+    }
 
     DemoGUI.Mouse_SetData(Texture_Load("%smouse.tga", Path_Visual), 20.0f, 20.0f);
     std::snprintf(DemoGUI.ProgramFolder, sizeof(DemoGUI.ProgramFolder), "%s", Path_Program);
