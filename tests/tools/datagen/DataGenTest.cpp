@@ -18,6 +18,12 @@
 #include <stb_image.h>
 #include <tiny_obj_loader.h>
 
+#include "core/Logfile.h"
+#include "core/Renderer.h"
+#include "d3d9/RecordingDevice.h"
+#include "skins/Skin.h"
+#include "skins/SkinManager.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -295,4 +301,47 @@ TEST_F(GeneratedTree, ObjectsNameSkinsThatLoadAndKeepTheStartClear)
     EXPECT_GE(loaded.size(), 8u);
     EXPECT_GT(byFolder["local"], 0);
     EXPECT_GT(byFolder["global"], 0);
+}
+
+TEST_F(GeneratedTree, ObjectSkinsLoadThroughTheSkinsLibraryAndFoliageIsAlphaTested)
+{
+    CDX dx;
+    CLogfile log;
+    std::string logPath = (Root / "skins-log.txt").string();
+    ASSERT_TRUE(log.Open(&logPath[0]));
+    dx.Logfile = &log;
+    dx.Device_UseRecording(true);
+    D3DDISPLAYMODE mode{64, 64, 60, D3DFMT_X8R8G8B8};
+    ASSERT_TRUE(dx.Device_Init(nullptr, 0, mode, false, false, 0));
+    auto* device = static_cast<CRecordingDevice*>(dx.D3DDevice);
+    CSkinManager skins;
+    std::snprintf(skins.LocalObjPath, sizeof(skins.LocalObjPath), "%s/World/Zone_001/lObj/", Root.c_str());
+    std::snprintf(skins.GlobalObjPath, sizeof(skins.GlobalObjPath), "%s/World/gObj/", Root.c_str());
+    skins.Link_Renderer(&dx);
+
+    std::map<std::string, bool> seen;
+    for (const T_ListedObject& o : Objects_Read()) {
+        if (seen[o.Name])
+            continue;
+        seen[o.Name] = true;
+        std::string name = o.Name;
+        CSkin* skin = skins.AddSkinToList(&name[0]);
+        ASSERT_NE(skin, nullptr) << o.Name;
+        device->ClearLog();
+        skin->Render_Model();
+        bool alphaTested = false;
+        for (const T_DeviceCall* draw : device->Draws())
+            alphaTested = alphaTested || draw->State->RenderState[D3DRS_ALPHATESTENABLE];
+        bool foliage = o.Name == "pine.obj" || o.Name == "oak.obj" || o.Name == "birch.obj" || o.Name == "bush.obj";
+        EXPECT_EQ(alphaTested, foliage) << o.Name;
+        // Objects stand on the ground: their box reaches below the origin (no gap on a slope), by less
+        // than half their height.
+        const T_BoundingData& b = skin->BoundingData;
+        EXPECT_LE(b.Min.y, 0.0f) << o.Name;
+        EXPECT_GT(b.Min.y, -0.5f * (b.Max.y - b.Min.y)) << o.Name;
+    }
+    std::ifstream in(logPath);
+    for (std::string line; std::getline(in, line);)
+        EXPECT_EQ(line.find("Texture"), std::string::npos) << line;
+    dx.Logfile = nullptr;
 }
