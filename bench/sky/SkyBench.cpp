@@ -43,6 +43,8 @@ BENCHMARK(BM_SkyColor);
 
 // One frame of the sky alone (dome, 800 stars, moon, sun flare, two cloud layers) on the off-screen
 // OpenGL device, Present included so that the GL work is finished inside the measurement.
+// range(0): 1 noon, 0 midnight (stars and moon drawn over a black dome); 2 an empty frame, the baseline of
+// clear, present and read-back that the sky's share is measured against.
 void BM_RenderGL(benchmark::State& state)
 {
     if (!getenv("DISPLAY"))
@@ -56,7 +58,7 @@ void BM_RenderGL(benchmark::State& state)
     sky.Create(&dx);
     sky.Stars.Link_Renderer(&dx);
     sky.Stars.Init(800);
-    sky.Set_SunByTime(state.range(0) ? 12.0f : 0.0f, 0);
+    sky.Set_SunByTime(state.range(0) == 0 ? 0.0f : 12.0f, 0);
     sky.Sun_Update();
     char cloudPath[] = "sky_bench_cloud.tga";
     Test_WriteTGA(cloudPath, 256, 256, [](unsigned x, unsigned y) { return ((x ^ y) & 0xFF) << 24 | 0xFFFFFF; });
@@ -71,11 +73,12 @@ void BM_RenderGL(benchmark::State& state)
         dx.RenderFlag_Set(0, true);
         dx.Render_Begin();
         dx.Projection_SetPerspective(70.0f, 4, 3, 0.1f, 200.0f, 0);
-        sky.Render(&dx, &camera);
+        if (state.range(0) != 2)
+            sky.Render(&dx, &camera);
         dx.Render_End();
     }
 }
-BENCHMARK(BM_RenderGL)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderGL)->Arg(1)->Arg(0)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

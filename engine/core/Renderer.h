@@ -125,8 +125,9 @@ public:
     // to lastChar gets its cell's edges as U0, V0, U1, V1, Height = glyphHeight virtual units
     // (18: also the line step of Font_Write) and Width in proportion to the cell (18 for square
     // cells); every glyph has the cell's width, so CText's fixed advances keep working. Font_Write
-    // advances by each cell's ink instead: the rightmost texel with alpha 16 or more (brightness,
-    // for an atlas without transparency) plus one texel; an empty cell advances 0.375 cells.
+    // advances by each cell's ink instead (texels of alpha 16 or more; brightness for an atlas
+    // without transparency), leaving one blank texel between neighbours' ink; an empty cell (the
+    // space) advances 0.375 cells. Font_Write samples level 0 of the atlas only.
     virtual void Font_Create(T_Font* font, int firstChar, int lastChar, int cellsX, int cellsY, int glyphHeight,
                              int textureWidth, int textureHeight) = 0;
     // x, y from the screen centre, y downward, the top-left of the first glyph; colour a at the

@@ -32,7 +32,8 @@ public:
     bool Init(int count);
     unsigned Set_StarTexture(unsigned id); // returns id
     unsigned Set_MoonTexture(unsigned id); // returns id
-    // VisibleCount = min(count, StarCount); returns the value stored.
+    // VisibleCount = min(count, StarCount); returns the value stored. Pass an unsigned count: a plain int
+    // converts equally well to either overload and does not compile.
     unsigned Set_Visible(unsigned count);
     void Set_Visible(bool visible);
     bool Get_Visible();

@@ -12,7 +12,8 @@ struct T_VertexLayout;
 // drawing and read-back behave the same on and off screen. Needs a current GL context (2.1 compatibility
 // or later with framebuffer objects) from construction until destruction, and for every resource it
 // creates until that is released. Check IsValid after construction: false when the framebuffer could not
-// be made (the device then draws nothing and ReadPixels fails).
+// be made (the device then draws nothing and ReadPixels fails). One device per context at a time: the
+// device assumes it alone sets the GL state (see InvalidateCache).
 //
 // Present copies the frame to the "presented" image that ReadPixels returns; with a present callback set it
 // also blits the frame to the default framebuffer and calls the callback (where the caller swaps buffers).
@@ -60,7 +61,7 @@ private:
     // GLDevice_Stages.cpp: texture stages, samplers and texture transforms.
     void Flush_Stages(const T_VertexLayout& layout);
     // GLDevice_Draw.cpp: state and vertex arrays before a draw.
-    bool Draw_Prepare(T_VertexLayout* layout);
+    bool Draw_Prepare(T_VertexLayout* layout, D3DPRIMITIVETYPE type);
     void Draw_Pointers(const T_VertexLayout& layout, unsigned buffer, size_t offset, UINT stride);
     size_t Stream_Write(unsigned* buffer, bool element, const void* data, size_t bytes, size_t align);
     void Frame_Resolve();

@@ -100,11 +100,13 @@ private:
     std::shared_ptr<CGLStateCache> m_Cache;
 };
 
-// Direct3D enum value -> GL enum; 0 (GL_NONE) for values the table does not hold.
+// Direct3D enum value -> GL enum; GL_ENUM_NONE for values the table does not hold (GL_ZERO is 0, so
+// 0 cannot mean "none").
+constexpr GLenum GL_ENUM_NONE = 0xFFFFFFFFu;
 template <size_t N>
 GLenum Table_Lookup(const GLenum (&table)[N], DWORD value)
 {
-    return value < N ? table[value] : 0;
+    return value < N ? table[value] : GL_ENUM_NONE;
 }
 
 // Everything the OpenGL device keeps in GL terms.

@@ -6,14 +6,24 @@
 #include <algorithm>
 
 namespace {
-const GLenum TABLE_PRIMITIVE[] = {0, GL_POINTS, GL_LINES, GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
+const GLenum TABLE_PRIMITIVE[] = {GL_ENUM_NONE, GL_POINTS, GL_LINES, GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
 
 const void* Offset_Pointer(size_t offset) { return reinterpret_cast<const void*>(offset); }
 
 GLenum Index_Type(UINT size) { return size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT; }
+
+// Direct3D ignores D3DRS_POINTSPRITEENABLE for lines and triangles, but Mesa's fixed-function path replaces
+// the texture coordinates of every primitive while GL_POINT_SPRITE is on with coordinate replacement: a
+// textured strip drawn after a sprite pass would sample one texel. Sprites are on for point draws only.
+void Sprites_ForPrimitive(CGLStateCache& cache, D3DPRIMITIVETYPE type, DWORD spriteState)
+{
+    cache.Enable(GL_POINT_SPRITE, type == D3DPT_POINTLIST && spriteState != 0);
+}
 } // namespace
 
-bool CGLDevice::Draw_Prepare(T_VertexLayout* layout)
+// Sprites only for point lists: Mesa replaces the coordinates of other primitives too while GL_POINT_SPRITE
+// is on, where Direct3D leaves them alone.
+bool CGLDevice::Draw_Prepare(T_VertexLayout* layout, D3DPRIMITIVETYPE type)
 {
     T_GLDeviceData& gl = *m_GL;
     if (!gl.Valid || !VertexLayout_FromFVF(m_State.FVF, layout))
@@ -38,6 +48,7 @@ bool CGLDevice::Draw_Prepare(T_VertexLayout* layout)
         Flush_Stages(*layout);
     if (dirty & (DIRTY_STAGES | DIRTY_VERTEXFORMAT))
         gl.PointersValid = false; // the coordinate set a stage reads may have changed
+    gl.Cache->Enable(GL_POINT_SPRITE, type == D3DPT_POINTLIST && m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
     return true;
 }
 
@@ -121,8 +132,9 @@ HRESULT CGLDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT p
     if (count == 0 || FAILED(Draw_CheckStream(startVertex, count)))
         return D3DERR_INVALIDCALL;
     T_VertexLayout layout;
-    if (!Draw_Prepare(&layout))
+    if (!Draw_Prepare(&layout, type))
         return D3D_OK;
+    Sprites_ForPrimitive(*m_GL->Cache, type, m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
     auto* vb = static_cast<CGLVertexBuffer*>(static_cast<CMemoryVertexBuffer*>(m_State.Stream));
     Draw_Pointers(layout, vb->Name, m_State.StreamOffset, m_State.StreamStride);
     glDrawArrays(Table_Lookup(TABLE_PRIMITIVE, type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
@@ -136,8 +148,9 @@ HRESULT CGLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexInd
     if (count == 0 || FAILED(Draw_CheckIndexed(baseVertexIndex, startIndex, count)))
         return D3DERR_INVALIDCALL;
     T_VertexLayout layout;
-    if (!Draw_Prepare(&layout))
+    if (!Draw_Prepare(&layout, type))
         return D3D_OK;
+    Sprites_ForPrimitive(*m_GL->Cache, type, m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
     auto* vb = static_cast<CGLVertexBuffer*>(static_cast<CMemoryVertexBuffer*>(m_State.Stream));
     auto* ib = static_cast<CGLIndexBuffer*>(static_cast<CMemoryIndexBuffer*>(m_State.Indices));
     const UINT size = ib->IndexSize();
@@ -162,8 +175,9 @@ HRESULT CGLDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, c
     T_VertexLayout layout;
     if (count == 0 || !vertexData || !VertexLayout_FromFVF(m_State.FVF, &layout) || vertexStride < layout.Stride)
         return D3DERR_INVALIDCALL;
-    if (!Draw_Prepare(&layout))
+    if (!Draw_Prepare(&layout, type))
         return D3D_OK;
+    Sprites_ForPrimitive(*m_GL->Cache, type, m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
     const size_t bytes = static_cast<size_t>(count - 1) * vertexStride + layout.Stride;
     const size_t offset = Stream_Write(&m_GL->StreamVertices, false, vertexData, bytes, vertexStride);
     Draw_Pointers(layout, m_GL->StreamVertices, 0, vertexStride);
@@ -185,8 +199,9 @@ HRESULT CGLDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexI
         !VertexLayout_FromFVF(m_State.FVF, &layout) || vertexStride < layout.Stride ||
         Indices_Max(indexData, size, count) >= vertices)
         return D3DERR_INVALIDCALL;
-    if (!Draw_Prepare(&layout))
+    if (!Draw_Prepare(&layout, type))
         return D3D_OK;
+    Sprites_ForPrimitive(*m_GL->Cache, type, m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
     const size_t bytes = static_cast<size_t>(vertices - 1) * vertexStride + layout.Stride;
     const size_t offset = Stream_Write(&m_GL->StreamVertices, false, vertexData, bytes, vertexStride);
     const size_t indexOffset =

@@ -33,6 +33,13 @@ void Colour_FromARGB(D3DCOLOR c, float* out)
     out[3] = (c >> 24) / 255.0f;
 }
 
+// Direct3D 9 puts pixel centres on whole coordinates, GL half way between: geometry moves half a pixel
+// right and down (in NDC units of 2/size). Vertically a 1/64 pixel less, so that a pixel centre exactly on
+// an edge is decided as Direct3D's top-left rule does (GL counts rows from the bottom and breaks such ties
+// the other way).
+constexpr float PIXEL_SHIFT_X = 1.0f;
+constexpr float PIXEL_SHIFT_Y = 1.0f - 2.0f / 64.0f;
+
 uint32_t LightKey(unsigned light, GLenum name) { return CGLStateCache::Key(CGLStateCache::KEY_LIGHT, light, name); }
 } // namespace
 
@@ -137,8 +144,8 @@ void CGLDevice::Flush_Transforms(uint32_t dirty, bool transformed)
             p._33 = 2.0f;
             p._43 = -1.0f;
         }
-        p._41 += 1.0f / static_cast<float>(vp.Width); // Direct3D 9 pixel centres lie on whole coordinates
-        p._42 -= 1.0f / static_cast<float>(vp.Height);
+        p._41 += PIXEL_SHIFT_X / static_cast<float>(vp.Width);
+        p._42 -= PIXEL_SHIFT_Y / static_cast<float>(vp.Height);
         const D3DMATRIX identity = Matrix_Identity();
         cache.LoadMatrix(GL_MODELVIEW, 0, &identity._11);
         cache.LoadMatrix(GL_PROJECTION, 0, &p._11);
@@ -215,8 +222,8 @@ void CGLDevice::Flush_Transforms(uint32_t dirty, bool transformed)
     for (int i = 0; i < 4; ++i) {
         if (!m_GL->ClipControl)
             p.m[i][2] = 2.0f * p.m[i][2] - p.m[i][3];
-        p.m[i][0] += p.m[i][3] / static_cast<float>(vp.Width);
-        p.m[i][1] -= p.m[i][3] / static_cast<float>(vp.Height);
+        p.m[i][0] += p.m[i][3] * PIXEL_SHIFT_X / static_cast<float>(vp.Width);
+        p.m[i][1] -= p.m[i][3] * PIXEL_SHIFT_Y / static_cast<float>(vp.Height);
     }
     cache.LoadMatrix(GL_PROJECTION, 0, &p._11);
 }

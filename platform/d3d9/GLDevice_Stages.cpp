@@ -6,7 +6,7 @@
 #include <string>
 
 namespace {
-const GLenum TABLE_WRAP[] = {0, GL_REPEAT, GL_MIRRORED_REPEAT, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_BORDER};
+const GLenum TABLE_WRAP[] = {GL_ENUM_NONE, GL_REPEAT, GL_MIRRORED_REPEAT, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_BORDER};
 
 uint32_t EnvKey(unsigned unit, GLenum name) { return CGLStateCache::Key(CGLStateCache::KEY_TEXENV, unit, name); }
 
@@ -83,8 +83,9 @@ void CGLDevice::Flush_Stages(const T_VertexLayout& layout)
             GLint wrap[2];
             for (int axis = 0; axis < 2; ++axis) {
                 const DWORD address = samp[axis == 0 ? D3DSAMP_ADDRESSU : D3DSAMP_ADDRESSV];
-                wrap[axis] = static_cast<GLint>(Table_Lookup(TABLE_WRAP, address));
-                if (wrap[axis] == 0) {
+                const GLenum mode = Table_Lookup(TABLE_WRAP, address);
+                wrap[axis] = static_cast<GLint>(mode);
+                if (mode == GL_ENUM_NONE) {
                     Backend_Unsupported("texture address mode " + std::to_string(address));
                     wrap[axis] = GL_REPEAT;
                 }
@@ -106,7 +107,15 @@ void CGLDevice::Flush_Stages(const T_VertexLayout& layout)
             DWORD op = stage[alpha ? D3DTSS_ALPHAOP : D3DTSS_COLOROP];
             DWORD arg[3] = {stage[alpha ? D3DTSS_ALPHAARG1 : D3DTSS_COLORARG1],
                             stage[alpha ? D3DTSS_ALPHAARG2 : D3DTSS_COLORARG2], D3DTA_CURRENT};
-            if (op == D3DTOP_DISABLE) { // alpha of an enabled stage: passes the current alpha on
+            // An alpha DISABLE on an enabled stage passes the current alpha on. A stage without a texture
+            // passes the current colour (alpha) on where its operation reads the texture: its texture
+            // reads as opaque white for MODULATE, and vertex alpha survives SELECTARG1(TEXTURE).
+            const bool arg1Texture = (arg[0] & D3DTA_SELECTMASK) == D3DTA_TEXTURE;
+            const bool arg2Texture = (arg[1] & D3DTA_SELECTMASK) == D3DTA_TEXTURE;
+            const bool readsTexture = op == D3DTOP_SELECTARG1   ? arg1Texture
+                                      : op == D3DTOP_SELECTARG2 ? arg2Texture
+                                                                : arg1Texture || arg2Texture || op == D3DTOP_BLENDTEXTUREALPHA;
+            if (op == D3DTOP_DISABLE || (!texture && readsTexture)) {
                 op = D3DTOP_SELECTARG1;
                 arg[0] = D3DTA_CURRENT;
             }

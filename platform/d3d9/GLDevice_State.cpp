@@ -7,8 +7,8 @@
 #include <string>
 
 namespace {
-const GLenum TABLE_COMPARE[] = {0, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
-const GLenum TABLE_BLEND_FACTOR[] = {0,
+const GLenum TABLE_COMPARE[] = {GL_ENUM_NONE, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+const GLenum TABLE_BLEND_FACTOR[] = {GL_ENUM_NONE,
                                   GL_ZERO,
                                   GL_ONE,
                                   GL_SRC_COLOR,
@@ -20,9 +20,9 @@ const GLenum TABLE_BLEND_FACTOR[] = {0,
                                   GL_DST_COLOR,
                                   GL_ONE_MINUS_DST_COLOR,
                                   GL_SRC_ALPHA_SATURATE};
-const GLenum TABLE_BLEND_EQUATION[] = {0, GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
-const GLenum TABLE_POLYGON_MODE[] = {0, GL_POINT, GL_LINE, GL_FILL};
-const GLenum TABLE_FOG_MODE[] = {0, GL_EXP, GL_EXP2, GL_LINEAR};
+const GLenum TABLE_BLEND_EQUATION[] = {GL_ENUM_NONE, GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
+const GLenum TABLE_POLYGON_MODE[] = {GL_ENUM_NONE, GL_POINT, GL_LINE, GL_FILL};
+const GLenum TABLE_FOG_MODE[] = {GL_ENUM_NONE, GL_EXP, GL_EXP2, GL_LINEAR};
 
 uint32_t Func(GLenum name) { return CGLStateCache::Key(CGLStateCache::KEY_FUNC, 0, name); }
 } // namespace
@@ -34,9 +34,9 @@ void CGLDevice::Flush_RenderStates()
     // Out-of-range values are reported once and drawn with the Direct3D default.
     auto lookup = [&](const auto& table, D3DRENDERSTATETYPE state, GLenum fallback) {
         const GLenum value = Table_Lookup(table, rs[state]);
-        if (value == 0)
+        if (value == GL_ENUM_NONE)
             Backend_Unsupported("render state " + std::to_string(state) + " = " + std::to_string(rs[state]));
-        return value ? value : fallback;
+        return value != GL_ENUM_NONE ? value : fallback;
     };
 
     // Depth: ZENABLE FALSE turns off writes too, as GL's depth test does.
@@ -154,5 +154,4 @@ void CGLDevice::Flush_RenderStates()
         glPointParameterf(GL_POINT_SIZE_MIN, minSize);
     if (cache.ChangedFloats(CGLStateCache::Key(CGLStateCache::KEY_POINT, 0, GL_POINT_SIZE_MAX), &maxSize, 1))
         glPointParameterf(GL_POINT_SIZE_MAX, maxSize);
-    cache.Enable(GL_POINT_SPRITE, rs[D3DRS_POINTSPRITEENABLE] != 0);
 }

@@ -15,7 +15,6 @@ constexpr unsigned DX_MAX_LIGHTS = 8; // lights the fixed-function pipeline guar
 
 struct CDX_Impl {
     bool UseRecording = false;      // Device_Init makes a recording device
-    bool VideoHeld = false;         // this renderer holds a reference on SDL's video subsystem
     SDL_Window* Window = nullptr;   // the window drawn into (the caller's, or our hidden one)
     bool OwnsWindow = false;        // Window is the hidden window of an off-screen device
     SDL_GLContext Context = nullptr;

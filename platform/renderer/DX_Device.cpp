@@ -43,31 +43,6 @@ void Text_Copy(char* out, const std::string& text)
     out[length] = '\0';
 }
 
-// Takes one reference on SDL's video subsystem (counted by SDL, so other users keep theirs).
-// Without a display server the off-screen driver is chosen, unless the user picked a driver.
-bool Video_Acquire(CDX_Impl* impl, CLogfile* log)
-{
-    if (impl->VideoHeld)
-        return true;
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
-        !std::getenv("SDL_VIDEODRIVER"))
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (log)
-            log->Print("Video: SDL cannot start its video subsystem: %s\n", SDL_GetError());
-        return false;
-    }
-    impl->VideoHeld = true;
-    return true;
-}
-
-void Video_Release(CDX_Impl* impl)
-{
-    if (impl->VideoHeld)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    impl->VideoHeld = false;
-}
-
 // The device draws into its own framebuffer object, so the window needs no depth or samples.
 void GL_SetAttributes()
 {
@@ -80,6 +55,30 @@ void GL_SetAttributes()
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+}
+
+// Takes a reference on SDL's video subsystem and its GL library once, for the rest of the
+// process: Mesa's drivers do not free all they hold when unloaded, and loading them again costs
+// tens of milliseconds for every device. SDL counts these references, so other users keep
+// theirs. Without a display server the off-screen driver is chosen, unless the user named one.
+bool Video_Acquire(CLogfile* log)
+{
+    static bool held = false;
+    if (held)
+        return true;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (log)
+            log->Print("Video: SDL cannot start its video subsystem: %s\n", SDL_GetError());
+        return false;
+    }
+    GL_SetAttributes();
+    if (SDL_GL_LoadLibrary(nullptr) != 0 && log)
+        log->Print("Video: no OpenGL library: %s\n", SDL_GetError());
+    held = true;
+    return true;
 }
 
 // The strings and sample limit of the current GL context.
@@ -118,7 +117,7 @@ void Adapter_Query(CDX_Impl* impl, CLogfile* log)
         Adapter_ReadGL(impl);
         return;
     }
-    if (!Video_Acquire(impl, log))
+    if (!Video_Acquire(log))
         return;
     SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
@@ -195,7 +194,6 @@ CDX::CDX() : Impl(new CDX_Impl)
 CDX::~CDX()
 {
     Device_Release();
-    Video_Release(Impl);
     delete Impl;
 }
 
@@ -205,7 +203,7 @@ int CDX::Adapter_GetCount()
 {
     if (Impl->UseRecording)
         return 1;
-    if (!Video_Acquire(Impl, Logfile))
+    if (!Video_Acquire(Logfile))
         return 0;
     const int count = SDL_GetNumVideoDisplays();
     return count > 0 ? count : 1; // an off-screen device needs no display
@@ -274,7 +272,7 @@ uint8_t CDX::DisplayModes_Enum(int adapter)
 {
     std::memset(DisplayModes, 0, sizeof(DisplayModes));
     std::vector<D3DDISPLAYMODE> modes;
-    if (!Impl->UseRecording && adapter >= 0 && Video_Acquire(Impl, Logfile)) {
+    if (!Impl->UseRecording && adapter >= 0 && Video_Acquire(Logfile)) {
         const int count = SDL_GetNumDisplayModes(adapter);
         for (int i = 0; i < count; ++i) {
             SDL_DisplayMode m;
@@ -336,7 +334,7 @@ bool CDX::Device_Init(HWND window, int adapter, D3DDISPLAYMODE mode, bool fullsc
         return true;
     }
 
-    if (!Video_Acquire(Impl, Logfile))
+    if (!Video_Acquire(Logfile))
         return false;
     SDL_Window* sdlWindow = window ? window->Window : nullptr;
     if (window && !sdlWindow) {

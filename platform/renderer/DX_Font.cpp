@@ -19,21 +19,29 @@ float Advance_Fallback(int c, float width)
     return std::strchr("DHMVWm", c) && c ? width * 0.8f : width * 0.6f;
 }
 
-// Rightmost column with ink in one cell, -1 for an empty cell.
-int Cell_InkRight(const uint8_t* bits, int pitch, unsigned x0, unsigned x1, unsigned y0, unsigned y1, bool byAlpha)
+struct T_Ink {
+    int Left = -1;  // first column with ink, from the cell's left edge; -1 for an empty cell
+    int Right = -1; // last column with ink
+};
+
+T_Ink Cell_Ink(const uint8_t* bits, int pitch, unsigned x0, unsigned x1, unsigned y0, unsigned y1, bool byAlpha)
 {
-    int right = -1;
+    T_Ink ink;
     for (unsigned y = y0; y < y1; ++y) {
         const uint32_t* row = reinterpret_cast<const uint32_t*>(bits + size_t(y) * size_t(pitch));
         for (unsigned x = x0; x < x1; ++x) {
             const uint32_t p = row[x];
             const unsigned coverage =
                 byAlpha ? p >> 24 : std::max({(p >> 16) & 0xffu, (p >> 8) & 0xffu, p & 0xffu});
-            if (coverage >= kInkThreshold && int(x - x0) > right)
-                right = int(x - x0);
+            if (coverage < kInkThreshold)
+                continue;
+            const int column = int(x - x0);
+            if (ink.Left < 0 || column < ink.Left)
+                ink.Left = column;
+            ink.Right = std::max(ink.Right, column);
         }
     }
-    return right;
+    return ink;
 }
 
 } // namespace
@@ -81,19 +89,26 @@ void CDX::Font_Create(T_Font* font, int firstChar, int lastChar, int cellsX, int
             for (unsigned x = 0; x < desc.Width && !byAlpha; ++x)
                 byAlpha = (texels[x] >> 24) != 0xff;
         }
-        const float unitsPerTexel = float(glyphHeight) * float(cellsY) / float(desc.Height);
+        std::array<T_Ink, 256> inks{};
+        int margin = -1; // the blank columns left of the ink that every glyph of the atlas keeps
         for (int c = first; c <= last; ++c) {
             const int column = c % cellsX, row = c / cellsX;
-            const unsigned x0 = unsigned(uint64_t(column) * desc.Width / unsigned(cellsX));
-            const unsigned x1 = unsigned(uint64_t(column + 1) * desc.Width / unsigned(cellsX));
-            const unsigned y0 = unsigned(uint64_t(row) * desc.Height / unsigned(cellsY));
-            const unsigned y1 = unsigned(uint64_t(row + 1) * desc.Height / unsigned(cellsY));
-            const int right = Cell_InkRight(bits, locked.Pitch, x0, x1, y0, y1, byAlpha);
-            // One texel of spacing after the ink; an empty cell (the space) gets a fixed share.
-            const float texels = right >= 0 ? float(right + 2) : kSpaceShare * float(x1 - x0);
-            advances[size_t(c)] = texels * unitsPerTexel;
+            inks[size_t(c)] = Cell_Ink(bits, locked.Pitch, unsigned(uint64_t(column) * desc.Width / unsigned(cellsX)),
+                                       unsigned(uint64_t(column + 1) * desc.Width / unsigned(cellsX)),
+                                       unsigned(uint64_t(row) * desc.Height / unsigned(cellsY)),
+                                       unsigned(uint64_t(row + 1) * desc.Height / unsigned(cellsY)), byAlpha);
+            if (inks[size_t(c)].Left >= 0 && (margin < 0 || inks[size_t(c)].Left < margin))
+                margin = inks[size_t(c)].Left;
         }
         texture->UnlockRect(0);
+        // One blank texel between the ink of neighbours; an empty cell (the space) a fixed share.
+        const float unitsPerTexel = float(glyphHeight) * float(cellsY) / float(desc.Height);
+        const float cellTexels = float(desc.Width) / float(cellsX);
+        for (int c = first; c <= last; ++c) {
+            const T_Ink& ink = inks[size_t(c)];
+            const float texels = ink.Right >= 0 ? float(ink.Right + 2 - margin) : kSpaceShare * cellTexels;
+            advances[size_t(c)] = texels * unitsPerTexel;
+        }
     } else if (Logfile) {
         Logfile->Print("Font_Create: texture %u cannot be read; the font gets fixed advances\n", font->Texture);
     }
@@ -117,10 +132,13 @@ void CDX::Font_Write(T_Font font, float x, float y, char* text, uint32_t a, uint
         D3DDevice->GetRenderState(blendStates[i], &saved[i]);
         D3DDevice->SetRenderState(blendStates[i], blendValues[i]);
     }
+    // Level 0 only: the smaller levels of an atlas mix neighbouring glyphs into each cell.
     IDirect3DBaseTexture9* bound = nullptr; // referenced by GetTexture until restored
-    DWORD fvf = 0;
+    DWORD fvf = 0, mipFilter = D3DTEXF_NONE;
     D3DDevice->GetTexture(0, &bound);
     D3DDevice->GetFVF(&fvf);
+    D3DDevice->GetSamplerState(0, D3DSAMP_MIPFILTER, &mipFilter);
+    D3DDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
     Texture_Set(0, font.Texture);
     D3DDevice->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
 
@@ -161,6 +179,7 @@ void CDX::Font_Write(T_Font font, float x, float y, char* text, uint32_t a, uint
     if (bound)
         bound->Release();
     D3DDevice->SetFVF(fvf);
+    D3DDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, mipFilter);
     for (int i = 0; i < 3; ++i)
         D3DDevice->SetRenderState(blendStates[i], saved[i]);
 }

@@ -2,3 +2,5 @@
 #pragma once
 
 #include "win32/Win32Core.h"
+#include "win32/Win32Window.h"
+#include "win32/Win32Dialog.h"

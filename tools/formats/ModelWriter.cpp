@@ -121,6 +121,11 @@ bool ModelFile_Write(const char* path, const T_ModelSource& model)
 {
     std::vector<uint8_t> bytes;
     ModelFile_Append(bytes, model);
+    return ModelBytes_Write(path, bytes);
+}
+
+bool ModelBytes_Write(const char* path, const std::vector<uint8_t>& bytes)
+{
     FILE* file = path ? std::fopen(path, "wb") : nullptr;
     if (!file)
         return false;

@@ -46,5 +46,7 @@ void ModelFile_Append(std::vector<uint8_t>& out, const T_ModelSource& model);
 void ModelBlock_Append(std::vector<uint8_t>& out, const T_ModelSource& model);
 // Writes a whole model file; false when it cannot be written.
 bool ModelFile_Write(const char* path, const T_ModelSource& model);
+// Writes bytes as the whole file at path (e.g. a model block for a fuzz seed); false on failure.
+bool ModelBytes_Write(const char* path, const std::vector<uint8_t>& bytes);
 // Colour bytes as the model file stores them: value * 255 rounded, clamped to 0..255.
 uint8_t ModelColor_ToByte(float value);

@@ -31,6 +31,8 @@ std::string Tga_Write(const char* path)
 {
     unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 32, 8};
     FILE* f = fopen(path, "wb");
+    if (!f)
+        return path; // the texture then fails to load and the fixture says so
     fwrite(header, 1, sizeof(header), f);
     for (int i = 0; i < 16; ++i)
         fputc(0xFF, f);
@@ -47,7 +49,10 @@ protected:
         dx.Device_Init(nullptr, 0, mode, false, false, 0);
         device = static_cast<CRecordingDevice*>(dx.D3DDevice);
         ASSERT_NE(device, nullptr);
-        std::string path = Tga_Write("gui_font.tga");
+        // One file per test: ctest runs the cases of this fixture in parallel processes.
+        const std::string name = std::string("gui_font_") +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".tga";
+        std::string path = Tga_Write(name.c_str());
         font.Texture = dx.Texture_AddToList(path.data());
         ASSERT_LT(font.Texture, 64000u);
         // Glyph c: width 16, height 20 (22 for 'M'); texture coordinates that name the glyph.

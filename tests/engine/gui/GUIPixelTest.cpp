@@ -90,44 +90,56 @@ T_Rgb Blend(uint32_t rgb, int alpha, uint32_t under)
                                          << expected.r << ", " << expected.g << ", " << expected.b << ")";
 }
 
-TEST(GUIPixel, DemoVideoWindowShowsGradientFrameCaptionsAndMarkers)
-{
+class GUIPixel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        D3DDISPLAYMODE mode{800, 600, 60, D3DFMT_X8R8G8B8};
+        dx.Device_Init(nullptr, 0, mode, false, false, 0);
+        ASSERT_NE(dx.D3DDevice, nullptr) << "no off-screen OpenGL device";
+        const std::string atlas = std::string("gui_atlas_") +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".tga";
+        ASSERT_TRUE(FontAtlas_Write(QUENTA_TEST_FONT, atlas));
+        std::vector<char> path(atlas.begin(), atlas.end());
+        path.push_back('\0');
+        font.Texture = dx.Texture_AddToList(path.data());
+        ASSERT_LT(font.Texture, 64000u);
+        dx.Font_Create(&font, 32, 255, 16, 16, 18, 256, 256);
+        gui.SetRenderer(&dx);
+        gui.Font = &font;
+        gui.Text.Font = &font;
+        DemoScreens_Build(gui);
+    }
+
+    // One frame as the demo draws its screens, saved and read back.
+    void Frame_Render(const char* png, Picture* pic)
+    {
+        dx.ClearColor_Set(0, BACKGROUND);
+        dx.RenderFlag_Set(0, true);
+        dx.Render_Begin();
+        dx.D3DDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        dx.D3DDevice->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+        dx.RenderFlag_Set(7, false);
+        dx.RenderFlag_Set(2, false);
+        dx.Projection_Set2D(800, 600);
+        dx.VertexFormat_Set(5);
+        ASSERT_TRUE(gui.Draw());
+        dx.Render_End();
+        ASSERT_TRUE(dx.Screenshot_Save(png));
+        ASSERT_TRUE(pic->Load(png));
+        ASSERT_EQ(pic->Width, 800);
+    }
+
     CDX dx;
-    D3DDISPLAYMODE mode{800, 600, 60, D3DFMT_X8R8G8B8};
-    dx.Device_Init(nullptr, 0, mode, false, false, 0);
-    ASSERT_NE(dx.D3DDevice, nullptr) << "no off-screen OpenGL device";
-
     T_Font font{};
-    ASSERT_TRUE(FontAtlas_Write(QUENTA_TEST_FONT, "gui_font_atlas.tga"));
-    char atlas[] = "gui_font_atlas.tga";
-    font.Texture = dx.Texture_AddToList(atlas);
-    ASSERT_LT(font.Texture, 64000u);
-    dx.Font_Create(&font, 32, 255, 16, 16, 18, 256, 256);
-
     CGUI gui;
-    gui.SetRenderer(&dx);
-    gui.Font = &font;
-    gui.Text.Font = &font;
-    DemoScreens_Build(gui);
+};
+
+TEST_F(GUIPixel, DemoVideoWindowShowsGradientFrameCaptionsAndMarkers)
+{
     DemoScreens_Show(gui, "Video");
-
-    // The demo's 2D set-up for its screens, then the GUI.
-    dx.ClearColor_Set(0, BACKGROUND);
-    dx.RenderFlag_Set(0, true);
-    dx.Render_Begin();
-    dx.D3DDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    dx.D3DDevice->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
-    dx.RenderFlag_Set(7, false);
-    dx.RenderFlag_Set(2, false);
-    dx.Projection_Set2D(800, 600);
-    dx.VertexFormat_Set(5);
-    ASSERT_TRUE(gui.Draw());
-    dx.Render_End();
-    ASSERT_TRUE(dx.Screenshot_Save("gui_video.png"));
-
     Picture pic;
-    ASSERT_TRUE(pic.Load("gui_video.png"));
-    ASSERT_EQ(pic.Width, 800);
+    ASSERT_NO_FATAL_FAILURE(Frame_Render("gui_video.png", &pic));
     // The window is centred: (190, 187.5) to (610, 412.5).
     EXPECT_TRUE(Rgb_Near(pic.At(100, 100), Blend(BACKGROUND, 255, 0)));
     EXPECT_TRUE(Rgb_Near(pic.At(180, 300), Blend(BACKGROUND, 255, 0)));
@@ -171,6 +183,28 @@ TEST(GUIPixel, DemoVideoWindowShowsGradientFrameCaptionsAndMarkers)
     const int markedInside = pic.MinRed(213, 265, 218, 271), unmarkedInside = pic.MinRed(213, 305, 218, 311);
     EXPECT_GT(unmarkedInside, face + 40) << "light face of the unmarked box";
     EXPECT_GT(unmarkedInside, markedInside + 30) << "cross of the marked box";
+}
+
+TEST_F(GUIPixel, DemoMenuAndIntroShowButtonsAndTextLines)
+{
+    DemoScreens_Show(gui, "Intro");
+    DemoScreens_Show(gui, "Options"); // on top, over the intro
+    Picture pic;
+    ASSERT_NO_FATAL_FAILURE(Frame_Render("gui_menu.png", &pic));
+
+    // "Help" on the centred options window: box (320, 250) to (480, 270), raised (light top edge,
+    // dark bottom edge), caption from (323, 252).
+    EXPECT_GT(pic.CountLight(330, 249, 470, 251), 100) << "light top bevel";
+    EXPECT_EQ(pic.CountLight(330, 269, 470, 272), 0) << "dark bottom bevel";
+    EXPECT_GT(pic.CountLight(323, 252, 360, 268), 20) << "button caption";
+
+    // The intro's text area from (210, 220): lines 14.4 units apart from (213, 222), each starting at
+    // the same x; the third line is empty and the fourth starts with two spaces.
+    EXPECT_GT(pic.CountLight(213, 223, 225, 235), 0) << "'W' of the first line";
+    EXPECT_GT(pic.CountLight(213, 238, 225, 249), 0) << "'P' of the second line";
+    EXPECT_EQ(pic.CountLight(213, 252, 228, 263), 0) << "empty third line";
+    EXPECT_EQ(pic.CountLight(213, 267, 228, 278), 0) << "leading spaces of the fourth line";
+    EXPECT_GT(pic.CountLight(230, 267, 240, 278), 0) << "'[' after them";
 }
 
 } // namespace

@@ -175,6 +175,17 @@ TEST_F(SkyColor, SunDirectionIsUnitAndFollowsTheDay)
     }
 }
 
+TEST_F(SkyColor, EveryVertexGetsTheColourOfItsOwnPosition)
+{
+    for (float hour : {7.0f, 9.0f, 12.0f, 18.0f, 21.0f}) {
+        SetSky(hour, 10, 3.7f);
+        for (unsigned i = 0; i < sky.DomeVertexCount; i++) {
+            const T_Vertex_PD& v = sky.DomeVertices[i];
+            ASSERT_EQ(v.Color, sky.skycolor({v.x, v.y, v.z})) << hour << " vertex " << i;
+        }
+    }
+}
+
 TEST_F(SkyColor, DomeKeepsItsColoursUntilSunUpdate)
 {
     SetSky(12, 0, 3.7f);

@@ -79,8 +79,24 @@ protected:
 
     unsigned Texture(const std::string& path, unsigned size, const std::function<uint32_t(unsigned, unsigned)>& texel)
     {
-        EXPECT_TRUE(Test_WriteTGA(path, size, size, texel));
-        return dx.Texture_AddToList(const_cast<char*>(path.c_str()), 0);
+        const std::string file = Test_File(path);
+        EXPECT_TRUE(Test_WriteTGA(file, size, size, texel));
+        const unsigned id = dx.Texture_AddToList(const_cast<char*>(file.c_str()), 0);
+        EXPECT_LT(id, 64000u) << file;
+        return id;
+    }
+    // 800 stars with a soft round sprite whose alpha peaks at 250 (so a reference of 255 hides them) and
+    // a round moon.
+    void Stars_Prepare(unsigned seed)
+    {
+        srand(seed);
+        sky.Stars.Init(800);
+        sky.Stars.Set_StarTexture(Texture("sky_pixel_star.tga", 16, [](unsigned x, unsigned y) {
+            return Test_RoundSprite(x, y, 16, 250);
+        }));
+        sky.Stars.Set_MoonTexture(Texture("sky_pixel_moon.tga", 64, [](unsigned x, unsigned y) {
+            return Test_RoundSprite(x, y, 64, 255);
+        }));
     }
     void SetSky(float hour, float minute)
     {
@@ -208,14 +224,7 @@ TEST_F(SkyPixels, CloudLayersCoverAndDriftAcrossTheSky)
 TEST_F(SkyPixels, StarsShineAtNightAndFadeWithTheAlphaReference)
 {
     SetSky(0, 0);
-    srand(3);
-    sky.Stars.Init(800);
-    sky.Stars.Set_StarTexture(Texture("sky_pixel_star.tga", 16, [](unsigned x, unsigned y) {
-        return Test_RoundSprite(x, y, 16, 250);
-    }));
-    sky.Stars.Set_MoonTexture(Texture("sky_pixel_moon.tga", 64, [](unsigned x, unsigned y) {
-        return Test_RoundSprite(x, y, 64, 255);
-    }));
+    Stars_Prepare(3);
     Look(-1.0f, 0.3f);
     auto lit = [](const T_Image& image) {
         int n = 0;
@@ -241,6 +250,78 @@ TEST_F(SkyPixels, StarsShineAtNightAndFadeWithTheAlphaReference)
     sky.Stars.Set_Visible(false);
     const T_Image dark = Frame("sky_night_off.png");
     EXPECT_EQ(lit(dark), 0);
+}
+
+// Soft value noise in 0..1, tiling every `period` texels: the clouds of the scene pictures.
+double Noise_Value(unsigned x, unsigned y, unsigned period, unsigned seed)
+{
+    auto lattice = [&](unsigned i, unsigned j) {
+        uint32_t h = (i % period) * 73856093u ^ (j % period) * 19349663u ^ seed * 83492791u;
+        h = (h ^ (h >> 13)) * 0x5bd1e995u;
+        return ((h ^ (h >> 15)) & 0xFFFF) / 65535.0;
+    };
+    double sum = 0, weight = 0;
+    for (unsigned octave = 0, cell = period / 4; cell >= 2; octave++, cell /= 2) {
+        const double fx = double(x) / cell, fy = double(y) / cell;
+        const unsigned ix = unsigned(fx), iy = unsigned(fy), cells = period / cell;
+        const double tx = fx - ix, ty = fy - iy;
+        const double sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
+        auto at = [&](unsigned i, unsigned j) { return lattice(i % cells + octave * 1000, j % cells); };
+        const double top = at(ix, iy) * (1 - sx) + at(ix + 1, iy) * sx;
+        const double bottom = at(ix, iy + 1) * (1 - sx) + at(ix + 1, iy + 1) * sx;
+        const double w = 1.0 / (octave + 1);
+        sum += (top * (1 - sy) + bottom * sy) * w;
+        weight += w;
+    }
+    return sum / weight;
+}
+
+// The sky at four times of day with clouds, sun flare, stars and moon, seen towards the sun; the flare
+// brightens the sky where the sun projects.
+TEST_F(SkyPixels, ScenesThroughTheDay)
+{
+    for (int k = 0; k < 2; k++) {
+        const std::string path = "sky_scene_cloud" + std::to_string(k) + ".tga";
+        sky.CloudTextures[k] = Texture(path, 128, [k](unsigned x, unsigned y) {
+            const double a = std::clamp((Noise_Value(x, y, 128, 11 + k) - 0.5) * 4.0, 0.0, 1.0);
+            return uint32_t(a * 255) << 24 | 0xFFFFFF;
+        });
+        sky.CloudLayerOn[k] = true;
+    }
+    Stars_Prepare(5);
+    sky.Stars.Set_AlphaRef(64);
+    Shim_SetManualClock(true, 90000);
+    struct Case {
+        float hour;
+        const char* png;
+    };
+    const Case cases[] = {{9, "sky_0900.png"}, {12, "sky_1200.png"}, {18, "sky_1800.png"}, {0, "sky_night.png"}};
+    for (const Case& c : cases) {
+        SetSky(c.hour, 0);
+        sky.Stars.Set_Visible(c.hour >= 21 || c.hour < 9);
+        const T_Vector3D sun = sky.Get_SunDir();
+        const bool day = sun.y > 0;
+        // By day towards the sun, by night towards the moon at star 0.
+        const T_Vertex_PD& moon = sky.Stars.Vertices[0];
+        if (day)
+            Look(-0.45f, std::atan2(sun.x, sun.z));
+        else
+            Look(-std::atan2(moon.y, std::hypot(moon.x, moon.z)), std::atan2(moon.x, moon.z));
+        const T_Image image = Frame(c.png);
+        // Above the horizon the dome covers the whole view.
+        for (int y = 0; y < int(HEIGHT) / 3; y++)
+            for (int x = 0; x < int(WIDTH); x++)
+                ASSERT_NE(image.At(x, y), CLEAR) << c.png << " " << x << "," << y;
+        if (!day)
+            continue;
+        int sx = 0, sy = 0;
+        ASSERT_TRUE(Project({sun.x, sun.y + 1, sun.z}, &sx, &sy)) << c.png; // seen from (0, 0, 0)
+        // The flare's centre adds about 80 to each channel, up to white.
+        const uint32_t base = sky.skycolor(sun), pixel = image.At(sx, sy);
+        for (int shift : {16, 8, 0})
+            EXPECT_GE(Test_Channel(pixel, shift), std::min(255, Test_Channel(base, shift) + 60))
+                << c.png << std::hex << " " << pixel << " sky " << base;
+    }
 }
 
 } // namespace

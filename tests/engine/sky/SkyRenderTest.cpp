@@ -27,7 +27,7 @@ protected:
         ASSERT_TRUE(sky.Create(&renderer.dx));
         renderer.dx.Projection_SetPerspective(70.0f, 4, 3, 0.1f, 200.0f, 0);
         for (int k = 0; k < 2; k++) {
-            const std::string path = "sky_render_cloud" + std::to_string(k) + ".tga";
+            const std::string path = Test_File("cloud" + std::to_string(k) + ".tga");
             ASSERT_TRUE(Test_WriteTGA(path, 8, 8, [k](unsigned x, unsigned) { return 0x80FFFFFFu - k * x; }));
             cloud[k] = renderer.dx.Texture_AddToList(const_cast<char*>(path.c_str()), 0);
             ASSERT_LT(cloud[k], 64000u);

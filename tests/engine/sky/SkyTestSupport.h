@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "core/Logfile.h"
 #include "core/Renderer.h"
 #include "d3d9/RecordingDevice.h"
@@ -18,6 +20,13 @@
 inline D3DDISPLAYMODE Test_Mode(unsigned width = 800, unsigned height = 600)
 {
     return {width, height, 60, D3DFMT_X8R8G8B8};
+}
+
+// A file name of the running test: CTest runs the cases of one folder in parallel processes.
+inline std::string Test_File(const std::string& name)
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return test ? std::string(test->test_suite_name()) + "." + test->name() + "_" + name : name;
 }
 
 // A renderer on the recording device; Device() is null when it could not start.
@@ -42,28 +51,34 @@ public:
     }
 };
 
-// Runs create() while the renderer's device refuses vertex buffers and its log goes to logPath; returns
-// what was logged.
-inline std::string Test_WithoutBuffers(T_RecordingRenderer& renderer, const char* logPath,
-                                       const std::function<void()>& create)
+// Runs action() with the renderer's log going to logPath; returns what was logged.
+inline std::string Test_Logged(T_RecordingRenderer& renderer, const char* logPath, const std::function<void()>& action)
 {
     CLogfile log;
     char path[260];
     snprintf(path, sizeof(path), "%s", logPath);
     if (!log.Open(path))
         return "cannot open the log";
-    CNoBufferDevice* failing = new CNoBufferDevice;
-    IDirect3DDevice9* real = renderer.dx.D3DDevice;
-    renderer.dx.D3DDevice = failing;
     renderer.dx.Logfile = &log;
-    create();
-    renderer.dx.D3DDevice = real;
+    action();
     renderer.dx.Logfile = nullptr;
-    failing->Release();
     std::ifstream in(logPath);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Runs create() while the renderer's device refuses vertex buffers; returns what was logged.
+inline std::string Test_WithoutBuffers(T_RecordingRenderer& renderer, const char* logPath,
+                                       const std::function<void()>& create)
+{
+    CNoBufferDevice* failing = new CNoBufferDevice;
+    IDirect3DDevice9* real = renderer.dx.D3DDevice;
+    renderer.dx.D3DDevice = failing;
+    const std::string text = Test_Logged(renderer, logPath, create);
+    renderer.dx.D3DDevice = real;
+    failing->Release();
+    return text;
 }
 
 // Writes an uncompressed 32-bit TGA (top row first) with pixels from texel(x, y) = 0xAARRGGBB.

@@ -1,20 +1,22 @@
 // Bitmap font: the glyph table of a 16 x 16 cell atlas, ink advances, and the quads Font_Write draws.
 #include "RendererFixture.h"
 
+#include <algorithm>
+
 #include "ImageFixtures.h"
 
 namespace {
 
-// A 256 x 256 atlas of 16-texel cells with ink in three cells: 'A' 10 texels wide, 'i' 3, 'W' 16.
-// A faint texel (alpha 8) right of 'A' is below the ink threshold. An opaque atlas carries the
-// same glyphs as white on black.
-std::vector<uint32_t> Atlas_Make(bool opaque)
+// A 256 x 256 atlas of 16-texel cells with ink in three cells: 'A' 10 texels wide, 'i' 3, 'W' to
+// the cell's edge, all starting margin columns into their cells. A faint texel (alpha 8) right of
+// 'A' is below the ink threshold. An opaque atlas carries the same glyphs as white on black.
+std::vector<uint32_t> Atlas_Make(bool opaque, int margin)
 {
     std::vector<uint32_t> texels(256 * 256, opaque ? 0xff000000u : 0x00ffffffu);
     auto ink = [&](int code, int columns) {
         const int x0 = (code % 16) * 16, y0 = (code / 16) * 16;
         for (int y = 2; y < 14; ++y)
-            for (int x = 0; x < columns; ++x)
+            for (int x = margin; x < std::min(16, margin + columns); ++x)
                 texels[size_t(y0 + y) * 256 + size_t(x0 + x)] = 0xffffffffu;
     };
     ink('A', 10);
@@ -34,7 +36,7 @@ using Font = RecordingRenderer;
 TEST_F(Font, CreateFillsTheGridCellsOfTheRangeOnly)
 {
     const std::string path = Path("font.png");
-    ASSERT_TRUE(File_Write(path, Image_Encode(E_ImageFormat::Png, 256, 256, Atlas_Make(false))));
+    ASSERT_TRUE(File_Write(path, Image_Encode(E_ImageFormat::Png, 256, 256, Atlas_Make(false, 0))));
     T_Font font{};
     font.Texture = Load(path);
     font.Glyph[5].Width = 3.0f; // stale values are cleared
@@ -56,14 +58,17 @@ TEST_F(Font, CreateFillsTheGridCellsOfTheRangeOnly)
 
 TEST_F(Font, WriteDrawsGradientQuadsAdvancingByTheInk)
 {
+    // The same advances whether glyphs carry their ink in alpha or in brightness, and whether the
+    // atlas keeps a blank column left of every glyph.
     const struct {
         const char* Name;
         bool Opaque;
-    } atlases[] = {{"alpha.png", false}, {"opaque.png", true}};
+        int Margin;
+    } atlases[] = {{"alpha.png", false, 0}, {"opaque.png", true, 0}, {"margin.png", false, 1}};
     for (const auto& atlas : atlases) {
         SCOPED_TRACE(atlas.Name);
         const std::string path = Path(atlas.Name);
-        ASSERT_TRUE(File_Write(path, Image_Encode(E_ImageFormat::Png, 256, 256, Atlas_Make(atlas.Opaque))));
+        ASSERT_TRUE(File_Write(path, Image_Encode(E_ImageFormat::Png, 256, 256, Atlas_Make(atlas.Opaque, atlas.Margin))));
         T_Font font{};
         font.Texture = Load(path);
         dx.Font_Create(&font, 32, 255, 16, 16, 18, 256, 256);
@@ -86,8 +91,8 @@ TEST_F(Font, WriteDrawsGradientQuadsAdvancingByTheInk)
         EXPECT_EQ(DWORD(D3DBLEND_SRCALPHA), draw.State->RenderState[D3DRS_SRCBLEND]);
         EXPECT_EQ(DWORD(D3DBLEND_INVSRCALPHA), draw.State->RenderState[D3DRS_DESTBLEND]);
 
-        // Left edges: each glyph starts where the ink of the one before ends, plus one texel,
-        // scaled by 2; the space advances 6 texels; the line break returns 18 units lower.
+        // Left edges: one blank texel between the ink of neighbours, scaled by 2; the space
+        // advances 6 texels; the line break returns 18 units lower.
         const float lefts[5] = {-100.0f, -100.0f + 11 * kUnit * 2, -100.0f + 15 * kUnit * 2,
                                 -100.0f + (15 + 6) * kUnit * 2, -100.0f};
         const float tops[5] = {-50.0f, -50.0f, -50.0f, -50.0f, -68.0f};

@@ -1,0 +1,101 @@
+// GUI benchmarks: the demo's five windows drawn per frame, and Message_Recieve per call.
+#include <benchmark/benchmark.h>
+
+#include "DemoScreens.h"
+#include "FontAtlas.h"
+#include "core/Renderer.h"
+#include "d3d9/RecordingDevice.h"
+#include "gui/GUI.h"
+
+namespace {
+
+const char* const SCREENS[] = {"Chat", "Options", "Team", "Intro", "Video"};
+
+// A renderer with the demo's GUI on it: all five windows shown, a real font atlas.
+struct T_Scene {
+    CDX Dx;
+    T_Font Font{};
+    CGUI Gui;
+
+    bool Init(bool recording)
+    {
+        Dx.Device_UseRecording(recording);
+        D3DDISPLAYMODE mode{800, 600, 60, D3DFMT_X8R8G8B8};
+        Dx.Device_Init(nullptr, 0, mode, false, false, 0);
+        if (!Dx.D3DDevice || !FontAtlas_Write(QUENTA_BENCH_FONT, "gui_bench_font.tga"))
+            return false;
+        char atlas[] = "gui_bench_font.tga";
+        Font.Texture = Dx.Texture_AddToList(atlas);
+        Dx.Font_Create(&Font, 32, 255, 16, 16, 18, 256, 256);
+        Gui.SetRenderer(&Dx);
+        Gui.Font = &Font;
+        Gui.Text.Font = &Font;
+        DemoScreens_Build(Gui);
+        for (const char* name : SCREENS)
+            DemoScreens_Show(Gui, name);
+        return true;
+    }
+
+    void Frame()
+    {
+        Dx.Render_Begin();
+        Dx.Projection_Set2D(800, 600);
+        Dx.VertexFormat_Set(5);
+        Gui.Draw();
+        Dx.Render_End();
+    }
+};
+
+void BM_DemoScreens_Recording(benchmark::State& state)
+{
+    T_Scene scene;
+    if (!scene.Init(true)) {
+        state.SkipWithError("no recording device or font");
+        return;
+    }
+    auto* device = static_cast<CRecordingDevice*>(scene.Dx.D3DDevice);
+    size_t draws = 0;
+    for (auto _ : state) {
+        scene.Frame();
+        state.PauseTiming();
+        draws = device->Draws().size();
+        device->ClearLog(); // the log would otherwise grow without bound
+        state.ResumeTiming();
+    }
+    state.counters["draws/frame"] = double(draws);
+}
+BENCHMARK(BM_DemoScreens_Recording)->Unit(benchmark::kMicrosecond);
+
+void BM_DemoScreens_GL(benchmark::State& state)
+{
+    T_Scene scene;
+    if (!scene.Init(false)) {
+        state.SkipWithError("no off-screen OpenGL device or font");
+        return;
+    }
+    for (auto _ : state)
+        scene.Frame();
+}
+BENCHMARK(BM_DemoScreens_GL)->Unit(benchmark::kMillisecond);
+
+// Held on the "Video" window's last slider (the longest search: every check box and slider before
+// it), on the window's face, and off every window.
+void BM_MessageRecieve(benchmark::State& state)
+{
+    T_Scene scene;
+    if (!scene.Init(true)) {
+        state.SkipWithError("no recording device or font");
+        return;
+    }
+    const float points[3][2] = {{430 + 50, 187.5f + 80}, {400, 300}, {20, 20}};
+    scene.Gui.MouseX = points[state.range(0)][0];
+    scene.Gui.MouseY = points[state.range(0)][1];
+    scene.Gui.Mouse_SetKeys(true, false, false, false, false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scene.Gui.Message_Recieve());
+}
+BENCHMARK(BM_MessageRecieve)->Arg(0)->Arg(1)->Arg(2);
+
+} // namespace
+
+BENCHMARK_MAIN();

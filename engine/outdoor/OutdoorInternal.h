@@ -1,0 +1,28 @@
+// Private records of COutdoor: the compact height lookup kept per leaf beside the vertex arrays.
+#pragma once
+
+#include <cstdint>
+
+#include "outdoor/Outdoor.h"
+
+enum T_HeightGridKind : uint32_t {
+    HEIGHTGRID_SCAN = 0,    // search the vertices from the first row and column
+    HEIGHTGRID_SORTED = 1,  // rows rise in z, each row in x: the search may start at a guess
+    HEIGHTGRID_REGULAR = 2, // vertex (r, c) lies exactly at (X0 + 2c, Z0 + 2r): heights from Y
+};
+
+// A regular grid answers from 1.2 KB per sector instead of the 9 KB vertex array, so that queries
+// at scattered points stay in cache; the answers are the same as from the vertices.
+struct T_HeightGrid {
+    T_HeightGridKind Kind;
+    float X0, Z0;               // position of vertex (0, 0)
+    float Y[OUTDOOR_SECTOR_VERTICES]; // heights row by row, regular grids only
+};
+
+// A node's x/z extent, packed so that the point search reads the whole tree from a few cache lines.
+struct T_BoxXZ {
+    float MinX, MinZ, MaxX, MaxZ;
+};
+
+// Classifies a leaf's 17 x 17 finest grid and fills the table for a regular one.
+void HeightGrid_Build(T_HeightGrid* out, const T_Vertex_PNT1* grid);

@@ -1,0 +1,297 @@
+// COutdoor: the zone file loader, its checks, and the five levels of detail of each sector.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "core/Logfile.h"
+#include "core/Renderer.h"
+#include "outdoor/Outdoor.h"
+#include "outdoor/OutdoorInternal.h"
+
+namespace {
+
+constexpr size_t ZONE_HEADER_BYTES = 4;
+constexpr size_t SECTOR_HEADER_BYTES = 28; // two corners and the vertex count
+constexpr size_t VERTEX_BYTES = 24;        // position and normal
+constexpr uint32_t ZONE_MAX_SECTORS = 65536; // 4^8: a zone of 8192 x 8192 units
+constexpr unsigned GRID_SIDE = 17;
+constexpr float TEXCOORD_SCALE = 0.001953125f; // 1/512: the base texture repeats every 16 sectors
+
+uint32_t Bytes_U32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+float Bytes_Float(const uint8_t* p)
+{
+    const uint32_t bits = Bytes_U32(p);
+    float value;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+
+T_Vector3D Bytes_Vector(const uint8_t* p) { return {Bytes_Float(p), Bytes_Float(p + 4), Bytes_Float(p + 8)}; }
+
+bool Vector_IsFinite(const T_Vector3D& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// k with n = 4^k, or -1 when n is not a power of four.
+int Count_Log4(uint32_t n)
+{
+    for (int k = 0; k < 16; ++k)
+        if (n == (uint32_t(1) << (2 * k)))
+            return k;
+    return -1;
+}
+
+bool File_ReadAll(const char* path, std::vector<uint8_t>& bytes)
+{
+    FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return false;
+    uint8_t chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    std::fclose(file);
+    return true;
+}
+
+// Index lists of one level: per cell (row-major) two triangles, the diagonal in a checkerboard.
+void Indices_Fill(uint16_t* out, unsigned n)
+{
+    const unsigned w = n + 1;
+    for (unsigned j = 0; j < n; ++j)
+        for (unsigned i = 0; i < n; ++i) {
+            const uint16_t tl = uint16_t(j * w + i), tr = uint16_t(tl + 1), bl = uint16_t(tl + w),
+                           br = uint16_t(bl + 1);
+            const uint16_t even[6] = {br, tr, tl, bl, br, tl};
+            const uint16_t odd[6] = {bl, br, tr, bl, tr, tl};
+            std::memcpy(out, (i + j) % 2 == 0 ? even : odd, sizeof(even));
+            out += 6;
+        }
+}
+
+template <typename Buffer>
+void Buffer_Fill(Buffer* buffer, const void* data, size_t bytes)
+{
+    void* target = nullptr;
+    if (buffer && SUCCEEDED(buffer->Lock(0, 0, &target, 0)) && target) {
+        std::memcpy(target, data, bytes);
+        buffer->Unlock();
+    }
+}
+
+
+// Walks the sector records without building anything: the file must hold every record it
+// announces. Writes the fault into fault and returns false for a file to refuse.
+bool Zone_Check(const std::vector<uint8_t>& bytes, char* fault, size_t faultSize)
+{
+    if (bytes.size() < ZONE_HEADER_BYTES) {
+        std::snprintf(fault, faultSize, "file shorter than its sector count");
+        return false;
+    }
+    const uint32_t count = Bytes_U32(bytes.data());
+    if (count == 0 || count > ZONE_MAX_SECTORS || Count_Log4(count) < 0) {
+        std::snprintf(fault, faultSize, "sector count %u is %s", count,
+                      count == 0 ? "0" : count > ZONE_MAX_SECTORS ? "too large" : "not a power of four");
+        return false;
+    }
+    size_t offset = ZONE_HEADER_BYTES;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (bytes.size() - offset < SECTOR_HEADER_BYTES) {
+            std::snprintf(fault, faultSize, "file ends inside the header of sector %u", i);
+            return false;
+        }
+        const uint64_t vertexBytes = uint64_t(Bytes_U32(&bytes[offset + 24])) * VERTEX_BYTES;
+        offset += SECTOR_HEADER_BYTES;
+        if (bytes.size() - offset < vertexBytes) {
+            std::snprintf(fault, faultSize, "file ends inside the vertices of sector %u", i);
+            return false;
+        }
+        offset += size_t(vertexBytes);
+    }
+    return true;
+}
+
+} // namespace
+
+bool COutdoor::Zone_Load(char* path)
+{
+    if (!path)
+        return false;
+    std::vector<uint8_t> bytes;
+    if (!File_ReadAll(path, bytes))
+        return false;
+    if (Nodes) {
+        if (Logfile)
+            Logfile->Print("Zone %s not loaded: a zone is already loaded\n", path);
+        return false;
+    }
+    char fault[128];
+    if (!Zone_Check(bytes, fault, sizeof(fault))) {
+        if (Logfile)
+            Logfile->Print("Zone %s not loaded: %s\n", path, fault);
+        return false;
+    }
+
+    const uint32_t count = Bytes_U32(bytes.data());
+    const int log4 = Count_Log4(count);
+    const uint32_t width = uint32_t(1) << log4;
+    const int depth = log4 + 1;
+    const uint32_t quadSize = ((uint32_t(1) << (2 * depth)) - 1) / 3;
+    T_QuadNode* nodes = new (std::nothrow) T_QuadNode[quadSize]();
+    T_HeightGrid* heights = new (std::nothrow) T_HeightGrid[quadSize]();
+    T_BoxXZ* boxes = new (std::nothrow) T_BoxXZ[quadSize]();
+    uint32_t* leafGrid = new (std::nothrow) uint32_t[count]();
+    if (!nodes || !heights || !boxes || !leafGrid) {
+        delete[] nodes;
+        delete[] heights;
+        delete[] boxes;
+        delete[] leafGrid;
+        if (Logfile)
+            Logfile->Print("Zone %s not loaded: no memory for %u nodes\n", path, quadSize);
+        return false;
+    }
+    if (Logfile) {
+        Logfile->Print(" Land: Sector Total : %u\n", count);
+        Logfile->Print(" Land: witdh : %u\n", width);
+        Logfile->Print(" Land: Area  : %u m\xB2\n", width * width * 1024);
+        Logfile->Print(" Land: Quadtree Depth : %i\n", depth);
+        Logfile->Print(" Land: Quadsize : %u\n", quadSize);
+    }
+    Nodes = nodes;
+    HeightGrids = heights;
+    BoxesXZ = boxes;
+    NodeCount = quadSize;
+    SectorCount = count;
+    QuadCounter = 0;
+    T_BoundingData root{};
+    root.Min = {0.0f, -10000.0f, 0.0f};
+    root.Max = {OUTDOOR_SECTOR_SIZE * float(width), 10000.0f, OUTDOOR_SECTOR_SIZE * float(width)};
+    Quad_CreateNode(root, 0, 0);
+    for (uint32_t i = 0; i < quadSize; ++i)
+        if (!Nodes[i].HasChildren) {
+            const uint32_t column = uint32_t(Nodes[i].Box.Min.x / OUTDOOR_SECTOR_SIZE);
+            const uint32_t row = uint32_t(Nodes[i].Box.Min.z / OUTDOOR_SECTOR_SIZE);
+            if (column < width && row < width)
+                leafGrid[row * width + column] = i;
+        }
+    LeafGrid = leafGrid;
+    LeafGridWidth = width;
+
+    std::vector<T_Vertex_PNT1> grid(OUTDOOR_SECTOR_VERTICES);
+    size_t offset = ZONE_HEADER_BYTES;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* record = &bytes[offset];
+        const T_Vector3D min = Bytes_Vector(record), max = Bytes_Vector(record + 12);
+        const uint32_t vertexCount = Bytes_U32(record + 24);
+        offset += SECTOR_HEADER_BYTES + size_t(vertexCount) * VERTEX_BYTES;
+        if (Logfile)
+            Logfile->Print("Sec: %u, Vertices: %u\n", i, vertexCount);
+        if (vertexCount != OUTDOOR_SECTOR_VERTICES) {
+            if (Logfile)
+                Logfile->Print("Zone %s: sector %u skipped: %u vertices, not 289\n", path, i, vertexCount);
+            continue;
+        }
+        bool finite = Vector_IsFinite(min) && Vector_IsFinite(max);
+        for (unsigned v = 0; v < OUTDOOR_SECTOR_VERTICES; ++v) {
+            const uint8_t* p = record + SECTOR_HEADER_BYTES + v * VERTEX_BYTES;
+            T_Vertex_PNT1& vertex = grid[v];
+            vertex.Position = Bytes_Vector(p);
+            vertex.Normal = Bytes_Vector(p + 12);
+            vertex.tu = vertex.Position.x * TEXCOORD_SCALE;
+            vertex.tv = vertex.Position.z * TEXCOORD_SCALE;
+            finite = finite && Vector_IsFinite(vertex.Position) && Vector_IsFinite(vertex.Normal);
+        }
+        if (!finite) {
+            if (Logfile)
+                Logfile->Print("Zone %s: sector %u skipped: non-finite coordinates\n", path, i);
+            continue;
+        }
+        const int leaf = Leaf_Find(0, min, max);
+        if (leaf < 0)
+            continue; // fits no leaf: dropped without a message
+        if (Nodes[leaf].Vertices[0]) {
+            if (Logfile)
+                Logfile->Print("Zone %s: sector %u skipped: leaf %d already holds a sector\n", path, i, leaf);
+            continue;
+        }
+        Sector_Build(unsigned(leaf), grid.data(), min.y, max.y);
+    }
+
+    if (Logfile)
+        Logfile->Print("Zone %s Loaded ...\n", path);
+    return true;
+}
+
+int COutdoor::Leaf_Find(unsigned node, const T_Vector3D& min, const T_Vector3D& max)
+{
+    // Pre-order descent through the nodes that contain the box: the first leaf found is the first
+    // qualifying leaf in node-index order, since children partition their parent in x and z.
+    const T_BoundingData& box = Nodes[node].Box;
+    if (min.x < box.Min.x || min.z < box.Min.z || max.x > box.Max.x || max.z > box.Max.z)
+        return -1;
+    if (!Nodes[node].HasChildren)
+        return int(node);
+    for (unsigned c = 0; c < 4; ++c) {
+        const int found = Leaf_Find(Nodes[node].Child[c], min, max);
+        if (found >= 0)
+            return found;
+    }
+    return -1;
+}
+
+void COutdoor::Sector_Build(unsigned leaf, const T_Vertex_PNT1* grid, float minY, float maxY)
+{
+    T_QuadNode& node = Nodes[leaf];
+    IDirect3DDevice9* device = Renderer ? Renderer->D3DDevice : nullptr;
+    for (unsigned level = 0; level < OUTDOOR_LOD_COUNT; ++level) {
+        const unsigned n = 16u >> level, step = 16u / n, w = n + 1;
+        node.Vertices[level] = new (std::nothrow) T_Vertex_PNT1[w * w];
+        node.Indices[level] = new (std::nothrow) uint16_t[n * n * 6];
+        if (!node.Indices[level] && Logfile)
+            Logfile->Print("No Memory for LOD %u\n", level);
+        if (!StitchVertices[level])
+            StitchVertices[level] = new (std::nothrow) T_Vertex_PNT1[w * w];
+        if (!node.Vertices[level] || !node.Indices[level] || !StitchVertices[level]) {
+            // A sector without all its levels would be drawn or stitched from missing arrays.
+            for (unsigned l = 0; l <= level; ++l) {
+                delete[] node.Vertices[l];
+                delete[] node.Indices[l];
+                node.Vertices[l] = nullptr;
+                node.Indices[l] = nullptr;
+                if (node.VertexBuffers[l])
+                    node.VertexBuffers[l]->Release();
+                node.VertexBuffers[l] = nullptr;
+            }
+            return;
+        }
+        for (unsigned r = 0; r < w; ++r)
+            for (unsigned c = 0; c < w; ++c)
+                node.Vertices[level][r * w + c] = grid[(r * step) * GRID_SIDE + c * step];
+        Indices_Fill(node.Indices[level], n);
+
+        const UINT vertexBytes = w * w * sizeof(T_Vertex_PNT1);
+        const UINT indexBytes = n * n * 6 * sizeof(uint16_t);
+        if (device) {
+            if (FAILED(device->CreateVertexBuffer(vertexBytes, D3DUSAGE_WRITEONLY,
+                                                  D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1, D3DPOOL_DEFAULT,
+                                                  &node.VertexBuffers[level], nullptr)))
+                node.VertexBuffers[level] = nullptr;
+            Buffer_Fill(node.VertexBuffers[level], node.Vertices[level], vertexBytes);
+            if (!IndexBuffers[level]) {
+                if (FAILED(device->CreateIndexBuffer(indexBytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+                                                     D3DPOOL_DEFAULT, &IndexBuffers[level], nullptr)))
+                    IndexBuffers[level] = nullptr;
+                Buffer_Fill(IndexBuffers[level], node.Indices[level], indexBytes);
+            }
+        }
+        for (bool& flag : node.EdgeFlags[level])
+            flag = false;
+    }
+    node.Box.Min.y = minY;
+    node.Box.Max.y = maxY;
+    HeightGrid_Build(&HeightGrids[leaf], grid);
+}

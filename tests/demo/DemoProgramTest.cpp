@@ -1,0 +1,212 @@
+// OutdoorDemo itself, off-screen: the run's log, screenshots, the end of the loop, scripted input,
+// reproducible runs and the command line's errors.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct T_Run {
+    int Exit = -1;      // -1 when the program did not exit normally (a crash)
+    std::string Errors; // what it wrote to stderr
+};
+
+class DemoProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Folder = fs::current_path() / ("run_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+    }
+
+    // Runs the program off-screen with its log in the test's own folder.
+    T_Run Run(const std::string& arguments)
+    {
+        const fs::path errors = Folder / "stderr.txt";
+        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(OUTDOOR_DEMO) + "' --data '" +
+                                    Folder.string() + "' " + arguments + " > /dev/null 2> '" + errors.string() + "'";
+        const int status = std::system(command.c_str());
+        T_Run run;
+        run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.Errors = File_Read(errors);
+        return run;
+    }
+
+    fs::path Script(const std::string& text)
+    {
+        const fs::path path = Folder / "input.txt";
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    std::string Log() { return File_Read(Folder / "Render_Log.txt"); }
+
+    std::vector<std::string> FrameLines()
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(Log());
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("Frame ", 0) == 0)
+                lines.push_back(line);
+        return lines;
+    }
+
+    static std::string File_Read(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    fs::path Folder;
+};
+
+TEST_F(DemoProgram, ThreeFramesLeaveTheLogAndTheScreenshot)
+{
+    const fs::path shot = Folder / "last.png";
+    T_Run run = Run("--no-dialog --frames 3 --screenshot '" + shot.string() + "'");
+    ASSERT_EQ(run.Exit, 0) << run.Errors;
+    const std::string log = Log();
+    EXPECT_EQ(log.rfind("Constructor: Logfile initialized", 0), 0u) << log;
+    EXPECT_NE(log.find("Init complete\n"), std::string::npos) << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("\nMemory start : [0-9]+ KByte\n\nMemory end   : [0-9]+ KByte"
+                                                  "\nDestructor: Logfile complete$")))
+        << "the two memory lines, then the log's closing line as the last thing written:\n" << log;
+
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(pixels, nullptr) << "no PNG at " << shot;
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+    // Until there is terrain the frame is cleared to opaque black.
+    for (int at : {0, 400 * 800 + 300, 800 * 600 - 1})
+        EXPECT_EQ(pixels[at * 3] + pixels[at * 3 + 1] + pixels[at * 3 + 2], 0) << "pixel " << at;
+    stbi_image_free(pixels);
+}
+
+TEST_F(DemoProgram, ACloseRequestDuringAFrameRunsExactlyOneMoreFrame)
+{
+    T_Run run = Run("--no-dialog --frames 100 --fixed-step 16 --verbose --input '" + Script("4 close\n").string() + "'");
+    ASSERT_EQ(run.Exit, 0) << run.Errors;
+    std::vector<std::string> frames = FrameLines();
+    ASSERT_EQ(frames.size(), 5u) << Log();
+    EXPECT_EQ(frames.back().rfind("Frame 5:", 0), 0u);
+    EXPECT_NE(Log().find("Memory end"), std::string::npos) << "the shutdown ran in order";
+}
+
+TEST_F(DemoProgram, RightClickTogglesLookModeWhichTurnsTheCameraAndKeepsTheGuiPointer)
+{
+    const std::string script = "1 mouse move 200 150\n"
+                               "2 mouse right down\n"
+                               "2 mouse right up\n"
+                               "3 mouse move 500 350\n" // 100, 50 from the window centre
+                               "5 mouse right down\n"
+                               "6 mouse move 300 250\n";
+    T_Run run = Run("--no-dialog --frames 7 --fixed-step 16 --verbose --input '" + Script(script).string() + "'");
+    ASSERT_EQ(run.Exit, 0) << run.Errors;
+    std::vector<std::string> frames = FrameLines();
+    ASSERT_EQ(frames.size(), 7u) << Log();
+    struct {
+        const char* Look;
+        const char* Pointer;
+        const char* Rotation;
+    } expected[] = {
+        {"off", "(100.0, 100.0)", "(0.0000, 0.0000)"}, // the script's first events arrive during frame 1
+        {"off", "(200.0, 150.0)", "(0.0000, 0.0000)"},
+        {"on", "(200.0, 150.0)", "(0.0000, 0.0000)"},
+        {"on", "(200.0, 150.0)", "(0.2500, 0.5000)"}, // 0.005 radians per pixel
+        {"on", "(200.0, 150.0)", "(0.2500, 0.5000)"},
+        {"off", "(200.0, 150.0)", "(0.2500, 0.5000)"},
+        {"off", "(300.0, 250.0)", "(0.2500, 0.5000)"}, // out of look mode the pointer moves again
+    };
+    for (size_t i = 0; i < frames.size(); i++) {
+        EXPECT_NE(frames[i].find(std::string("look mode ") + expected[i].Look), std::string::npos) << frames[i];
+        EXPECT_NE(frames[i].find(std::string("GUI pointer ") + expected[i].Pointer), std::string::npos) << frames[i];
+        EXPECT_NE(frames[i].find(std::string("rotation ") + expected[i].Rotation), std::string::npos) << frames[i];
+    }
+}
+
+TEST_F(DemoProgram, KeysMoveTheCameraAndRunsRepeatFrameForFrame)
+{
+    const std::string script = "1 key down W\n3 key down LSHIFT\n5 key up W\n5 key down RIGHT\n7 key up RIGHT\n";
+    const std::string arguments =
+        "--no-dialog --frames 8 --fixed-step 20 --verbose --input '" + Script(script).string() + "'";
+    ASSERT_EQ(Run(arguments).Exit, 0);
+    const std::vector<std::string> first = FrameLines();
+    ASSERT_EQ(Run(arguments).Exit, 0);
+    EXPECT_EQ(FrameLines(), first) << "a fixed step and a script give the same run";
+    ASSERT_EQ(first.size(), 8u);
+    // 20 ms per frame: step 0.04, forward 4 x step = 0.16 a frame, five times that with Shift.
+    EXPECT_NE(first[1].find("camera (280.000, 10.000, 180.160)"), std::string::npos) << first[1];
+    EXPECT_NE(first[3].find("camera (280.000, 10.000, 181.120)"), std::string::npos) << first[3];
+    EXPECT_NE(first[5].find("rotation (0.0000, 0.2000)"), std::string::npos) << "Right turns by step x 5: " << first[5];
+}
+
+TEST_F(DemoProgram, F12SavesNumberedScreenshotsBesideTheLog)
+{
+    const std::string script = "1 key down F12\n2 key up F12\n3 key down F12\n";
+    T_Run run = Run("--no-dialog --frames 5 --input '" + Script(script).string() + "'");
+    ASSERT_EQ(run.Exit, 0) << run.Errors;
+    EXPECT_TRUE(fs::exists(Folder / "Screenshot_000.png"));
+    EXPECT_TRUE(fs::exists(Folder / "Screenshot_001.png"));
+    EXPECT_FALSE(fs::exists(Folder / "Screenshot_002.png")) << "one screenshot per press";
+}
+
+TEST_F(DemoProgram, CancellingTheDialogEndsWithoutWindowOrLog)
+{
+    T_Run run = Run("--dialog-answer cancel --verbose");
+    EXPECT_EQ(run.Exit, 0) << run.Errors;
+    EXPECT_FALSE(fs::exists(Folder / "Render_Log.txt"));
+    run = Run("--dialog-answer ok --frames 1");
+    EXPECT_EQ(run.Exit, 0) << run.Errors;
+    EXPECT_NE(Log().find("Init complete"), std::string::npos) << "OK runs the demo";
+}
+
+TEST_F(DemoProgram, WrongSettingsEndWithAMessageAndNoCrash)
+{
+    struct {
+        const char* Arguments;
+        const char* Message;
+    } cases[] = {
+        {"--bogus", "unknown option --bogus"},
+        {"--mode 800", "--mode needs a mode WxH"},
+        {"--mode 0x600", "--mode needs a mode WxH"},
+        {"--fsaa 1", "--fsaa needs a sample count"},
+        {"--fsaa 64", "--fsaa needs a sample count"},
+        {"--frames", "--frames needs a frame count"},
+        {"--frames -3", "--frames needs a frame count"},
+        {"--fixed-step x", "--fixed-step needs milliseconds"},
+        {"--adapter 9", "--adapter 9: there is"},
+        {"--input", "--input needs a path"},
+        {"--input /nonexistent/script.txt", "cannot be opened"},
+        {"--data /nonexistent/folder", "--data /nonexistent/folder: no such folder"},
+        {"--fullscreen --offscreen", "--fullscreen needs a window"},
+        {"--dialog-answer maybe", "--dialog-answer needs ok or cancel"},
+        {"--no-dialog --dialog-answer ok", "exclude each other"},
+    };
+    for (const auto& c : cases) {
+        T_Run run = Run(std::string(c.Arguments) + " --frames 1");
+        EXPECT_GT(run.Exit, 0) << c.Arguments;
+        EXPECT_NE(run.Errors.find(c.Message), std::string::npos) << c.Arguments << ": " << run.Errors;
+    }
+    const fs::path bad = Script("1 key down NOKEY\n");
+    T_Run run = Run("--frames 1 --input '" + bad.string() + "'");
+    EXPECT_GT(run.Exit, 0);
+    EXPECT_NE(run.Errors.find("input.txt:1: unknown key 'NOKEY'"), std::string::npos) << run.Errors;
+    EXPECT_FALSE(fs::exists(Folder / "Render_Log.txt")) << "nothing ran";
+}
+
+} // namespace

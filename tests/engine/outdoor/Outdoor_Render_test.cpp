@@ -1,0 +1,264 @@
+// The terrain pass on the recording device: culling, index buffer binds, triangle counts, device
+// state set and restored, stitch uploads, and the device buffers the loader builds.
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "OutdoorFixtures.h"
+#include "core/Camera.h"
+#include "core/Renderer.h"
+#include "d3d9/MemoryBuffer.h"
+#include "d3d9/RecordingDevice.h"
+
+namespace {
+
+float Hills(float x, float z) { return 6.0f * std::sin(x * 0.05f) * std::cos(z * 0.04f) + 0.02f * x; }
+
+class TerrainPass : public ::testing::Test {
+protected:
+    CDX Dx;
+    COutdoor Terrain;
+    CCamera Camera;
+    CRecordingDevice* Device = nullptr;
+
+    void Zone_Setup(unsigned width, float farZ = 200.0f)
+    {
+        Dx.Device_UseRecording(true);
+        ASSERT_TRUE(Dx.Device_Init(nullptr, 0, D3DDISPLAYMODE{800, 600, 60, D3DFMT_X8R8G8B8}, false, false, 0));
+        Device = dynamic_cast<CRecordingDevice*>(Dx.D3DDevice);
+        ASSERT_NE(Device, nullptr);
+        Terrain.Link_Renderer(&Dx);
+        ASSERT_TRUE(Terrain.Zone_Load(&Zone_WriteFixture(Zone_Sectors(width, Hills))[0]));
+        ASSERT_TRUE(Terrain.SkyDome.Create(&Dx));
+        Dx.Projection_SetPerspective(70.0f, 4, 3, 0.1f, farZ, 0);
+    }
+    void Frame_Render()
+    {
+        Dx.World_Set(0, 0, 0, 0, 0, 0);
+        Dx.View_Set(Camera.GetCameraMatrix());
+        Terrain.Terrain_Render(&Camera);
+        Dx.View_Set(Camera.GetCameraMatrix());
+        Terrain.Terrain_Render_Objects(&Camera);
+    }
+    std::vector<const T_DeviceCall*> Sector_Draws() const { return Device->Find("DrawIndexedPrimitive"); }
+    size_t Index_Binds() const
+    {
+        size_t binds = 0;
+        for (const T_DeviceCall* call : Device->Find("SetIndices"))
+            for (IDirect3DIndexBuffer9* buffer : Terrain.IndexBuffers)
+                binds += call->Args[0] == reinterpret_cast<uint64_t>(buffer);
+        return binds;
+    }
+};
+
+TEST_F(TerrainPass, the_loader_builds_one_vertex_buffer_per_level_and_five_shared_index_buffers)
+{
+    Zone_Setup(2);
+    for (unsigned level = 0; level < 5; ++level) {
+        const unsigned n = 16u >> level, w = n + 1;
+        auto* indices = dynamic_cast<CMemoryIndexBuffer*>(Terrain.IndexBuffers[level]);
+        ASSERT_NE(indices, nullptr);
+        EXPECT_EQ(indices->GetFormat(), D3DFMT_INDEX16);
+        ASSERT_EQ(indices->Data.size(), n * n * 12);
+        EXPECT_EQ(0, std::memcmp(indices->Data.data(), Terrain.Nodes[1].Indices[level], n * n * 12));
+        for (unsigned leaf = 1; leaf <= 4; ++leaf) {
+            auto* vertices = dynamic_cast<CMemoryVertexBuffer*>(Terrain.Nodes[leaf].VertexBuffers[level]);
+            ASSERT_NE(vertices, nullptr);
+            EXPECT_EQ(vertices->FVF, D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1);
+            EXPECT_EQ(vertices->Usage, D3DUSAGE_WRITEONLY);
+            ASSERT_EQ(vertices->Data.size(), w * w * 32);
+            EXPECT_EQ(0, std::memcmp(vertices->Data.data(), Terrain.Nodes[leaf].Vertices[level], w * w * 32));
+        }
+        EXPECT_NE(Terrain.StitchVertices[level], nullptr);
+    }
+    EXPECT_EQ(Device->Count("CreateIndexBuffer"), 5u);
+}
+
+TEST_F(TerrainPass, a_frame_with_every_sector_behind_the_camera_draws_the_sky_and_no_terrain)
+{
+    Zone_Setup(2);
+    Camera.SetPosition(32.0f, 10.0f, -300.0f);
+    Camera.Rotation = {0.0f, 3.14159265f, 0.0f}; // looking along -z, away from the zone
+    Dx.PolyCount = 0;
+    Frame_Render();
+    EXPECT_EQ(Sector_Draws().size(), 0u);
+    EXPECT_GT(Device->Draws().size(), 0u); // the sky
+    EXPECT_EQ(Terrain.Nodes[0].Visible, 0u);
+    EXPECT_EQ(Index_Binds(), 0u);
+}
+
+TEST_F(TerrainPass, sectors_at_one_level_bind_the_index_buffer_once_and_count_512_triangles_each)
+{
+    Zone_Setup(2);
+    Camera.SetPosition(32.0f, 40.0f, -30.0f);
+    Camera.Rotation = {0.6f, 0.0f, 0.0f};
+    const uint32_t before = Dx.PolyCount;
+    Device->ClearLog();
+    Terrain.Terrain_Render(&Camera);
+    const uint32_t skyTriangles = [&] {
+        uint32_t sum = 0;
+        for (const T_DeviceCall* draw : Device->Draws())
+            if (draw->Name != "DrawIndexedPrimitive")
+                sum += uint32_t(draw->Args[draw->Name == "DrawPrimitive" ? 2 : 1]);
+        return sum;
+    }();
+    const auto draws = Sector_Draws();
+    ASSERT_EQ(draws.size(), 4u);
+    for (const T_DeviceCall* draw : draws) {
+        const std::vector<uint64_t> expected = {D3DPT_TRIANGLELIST, 0, 0, 289, 0, 512};
+        EXPECT_EQ(draw->Args, expected);
+        EXPECT_EQ(draw->State->StreamStride, 32u);
+        EXPECT_EQ(draw->State->Indices, Terrain.IndexBuffers[0]);
+        ASSERT_EQ(draw->VertexCount(), 289u);
+        for (size_t v = 0; v < 289; v += 17) {
+            EXPECT_FLOAT_EQ(draw->TexCoord(v, 0, 0), draw->Position(v).x / 512.0f);
+            EXPECT_FLOAT_EQ(draw->TexCoord(v, 0, 1), draw->Position(v).z / 512.0f);
+        }
+    }
+    EXPECT_EQ(Index_Binds(), 1u);
+    EXPECT_EQ(Terrain.CurrentIndexLOD, 0);
+    // The sky's own draws go through the renderer, which counts them itself.
+    EXPECT_GE(Dx.PolyCount - before, 4u * 512u);
+    EXPECT_LE(Dx.PolyCount - before, 4u * 512u + skyTriangles);
+}
+
+TEST_F(TerrainPass, mixed_levels_rebind_only_on_a_level_change_and_draw_each_sector_at_its_level)
+{
+    Zone_Setup(8, 1000.0f);
+    Camera.SetPosition(8.0f, 30.0f, 8.0f);
+    Camera.Rotation = {0.2f, 0.785f, 0.0f};
+    Frame_Render();
+    std::map<const void*, std::pair<unsigned, unsigned>> buffers; // vertex buffer -> node, level
+    for (unsigned node = 0; node < Terrain.NodeCount; ++node)
+        for (unsigned level = 0; level < 5; ++level)
+            if (Terrain.Nodes[node].VertexBuffers[level])
+                buffers[Terrain.Nodes[node].VertexBuffers[level]] = {node, level};
+    const auto draws = Sector_Draws();
+    ASSERT_GT(draws.size(), 8u);
+    size_t changes = 0;
+    int previous = -1;
+    std::set<int> levels;
+    for (const T_DeviceCall* draw : draws) {
+        ASSERT_TRUE(buffers.count(draw->State->Stream));
+        const auto [node, level] = buffers[draw->State->Stream];
+        bool flags[4];
+        EXPECT_EQ(int(level), Terrain.Sector_GetLOD(int(node), flags)) << "node " << node;
+        const unsigned n = 16u >> level;
+        EXPECT_EQ(draw->Args[3], (n + 1) * (n + 1));
+        EXPECT_EQ(draw->Args[5], 2 * n * n);
+        EXPECT_EQ(draw->State->Indices, Terrain.IndexBuffers[level]);
+        changes += int(level) != previous;
+        previous = int(level);
+        levels.insert(int(level));
+    }
+    EXPECT_GE(levels.size(), 3u);
+    EXPECT_EQ(Index_Binds(), changes);
+}
+
+TEST_F(TerrainPass, device_state_during_the_sector_draws_and_after_the_pass)
+{
+    Zone_Setup(2);
+    Terrain.TerrainTexture = Terrain.DetailTexture = TEXTURE_NONE;
+    Terrain.WorldTime = {7, 30, 0};
+    Camera.SetPosition(32.0f, 40.0f, -30.0f);
+    Camera.Rotation = {0.6f, 0.0f, 0.0f};
+    Frame_Render();
+    const auto draws = Sector_Draws();
+    ASSERT_FALSE(draws.empty());
+    const T_DeviceState& during = *draws.front()->State;
+    const struct { DWORD stage, type, value; } drawStages[] = {
+        {0, D3DTSS_COLOROP, D3DTOP_MODULATE},       {0, D3DTSS_COLORARG1, D3DTA_TEXTURE},
+        {0, D3DTSS_COLORARG2, D3DTA_CURRENT},       {0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1},
+        {0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE},       {1, D3DTSS_COLORARG1, D3DTA_CURRENT},
+        {1, D3DTSS_COLORARG2, D3DTA_TEXTURE},       {1, D3DTSS_COLOROP, D3DTOP_ADDSIGNED},
+        {1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2}, {0, D3DTSS_TEXCOORDINDEX, 0},
+        {1, D3DTSS_TEXCOORDINDEX, 0},
+    };
+    for (const auto& s : drawStages)
+        EXPECT_EQ(during.StageState[s.stage][s.type], s.value) << "stage " << s.stage << " state " << s.type;
+    EXPECT_EQ(during.FVF, D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1);
+    const D3DMATRIX detail = during.Transform[Transform_Slot(D3DTS_TEXTURE1)];
+    EXPECT_EQ(detail._11, 200.0f);
+    EXPECT_EQ(detail._12, 1.0f);
+    EXPECT_EQ(detail._21, 1.0f);
+    EXPECT_EQ(detail._22, 200.0f);
+    EXPECT_EQ(detail._33, 1.0f);
+    EXPECT_EQ(detail._44, 1.0f);
+
+    EXPECT_EQ(Terrain.LightColor, 0x848484u);
+    const struct { D3DRENDERSTATETYPE state; DWORD value; } states[] = {
+        {D3DRS_FOGENABLE, TRUE},       {D3DRS_FOGTABLEMODE, D3DFOG_LINEAR},
+        {D3DRS_FOGSTART, D3D_FloatBits(180.0f)}, {D3DRS_FOGEND, D3D_FloatBits(200.0f)},
+        {D3DRS_FOGCOLOR, 0x848484},    {D3DRS_AMBIENT, 0x848484},
+        {D3DRS_CULLMODE, D3DCULL_CCW}, {D3DRS_LIGHTING, TRUE},
+        {D3DRS_ZWRITEENABLE, TRUE},    {D3DRS_ALPHABLENDENABLE, FALSE},
+    };
+    for (const auto& s : states) {
+        EXPECT_EQ(during.RenderState[s.state], s.value) << "render state " << s.state;
+        EXPECT_EQ(Device->RenderState(s.state), s.value) << "after, render state " << s.state;
+    }
+    const struct { DWORD stage; D3DTEXTURESTAGESTATETYPE type; DWORD value; } restored[] = {
+        {1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE}, {0, D3DTSS_TEXCOORDINDEX, 0},
+        {1, D3DTSS_TEXCOORDINDEX, 1},  {0, D3DTSS_COLORARG1, D3DTA_TEXTURE}, {0, D3DTSS_COLORARG2, D3DTA_CURRENT},
+        {0, D3DTSS_COLOROP, D3DTOP_MODULATE}, {1, D3DTSS_COLORARG1, D3DTA_TEXTURE}, {1, D3DTSS_COLOROP, D3DTOP_DISABLE},
+    };
+    for (const auto& s : restored)
+        EXPECT_EQ(Device->StageState(s.stage, s.type), s.value) << "stage " << s.stage << " state " << s.type;
+    EXPECT_EQ(Device->BoundTexture(0), nullptr);
+    EXPECT_EQ(Device->BoundTexture(1), nullptr);
+
+    const D3DLIGHT9 light = Device->Light(0);
+    const T_Vector3D sun = Terrain.SkyDome.Get_SunDir();
+    EXPECT_TRUE(Device->LightEnabled(0));
+    EXPECT_EQ(light.Type, D3DLIGHT_DIRECTIONAL);
+    EXPECT_FLOAT_EQ(light.Diffuse.r, 132.0f / 255.0f);
+    EXPECT_EQ(light.Diffuse.a, 0.0f);
+    EXPECT_FLOAT_EQ(light.Ambient.g, 132.0f / 512.0f);
+    EXPECT_FLOAT_EQ(light.Specular.r, 132.0f / 255.0f);
+    EXPECT_EQ(light.Specular.a, 1.0f);
+    EXPECT_FLOAT_EQ(light.Direction.x, -sun.x);
+    EXPECT_FLOAT_EQ(light.Direction.y, -sun.y);
+    EXPECT_FLOAT_EQ(light.Direction.z, -sun.z);
+    EXPECT_EQ(light.Range, 1000.0f);
+    EXPECT_EQ(light.Attenuation0 + light.Falloff + light.Theta + light.Phi, 0.0f);
+    const D3DMATERIAL9& material = Device->Material();
+    EXPECT_EQ(material.Diffuse.r, 0.6f);
+    EXPECT_EQ(material.Diffuse.a, 0.6f);
+    EXPECT_EQ(material.Ambient.b, 0.4f);
+    EXPECT_EQ(material.Specular.r + material.Emissive.g + material.Power, 0.0f);
+}
+
+TEST_F(TerrainPass, stitching_uploads_only_when_the_flags_change)
+{
+    Zone_Setup(2);
+    const int node = int(Leaf_At(Terrain, 10, 10));
+    auto* buffer = dynamic_cast<CMemoryVertexBuffer*>(Terrain.Nodes[node].VertexBuffers[0]);
+    ASSERT_NE(buffer, nullptr);
+    const unsigned loaded = buffer->Version();
+    bool none[4] = {false, false, false, false}, plusZ[4] = {true, false, false, false};
+    Terrain.Sector_Update(node, 0, none);
+    EXPECT_EQ(buffer->Version(), loaded);
+    Terrain.Sector_Update(node, 0, plusZ);
+    EXPECT_EQ(buffer->Version(), loaded + 1);
+    EXPECT_EQ(0, std::memcmp(buffer->Data.data(), Terrain.StitchVertices[0], 289 * 32));
+    Terrain.Sector_Update(node, 0, plusZ);
+    EXPECT_EQ(buffer->Version(), loaded + 1);
+
+    // Frames from one camera position: the first may stitch, the next ones upload nothing.
+    Camera.SetPosition(32.0f, 40.0f, -150.0f);
+    Frame_Render();
+    std::vector<unsigned> versions;
+    for (unsigned leaf = 1; leaf <= 4; ++leaf)
+        for (unsigned level = 0; level < 5; ++level)
+            versions.push_back(dynamic_cast<CMemoryVertexBuffer*>(Terrain.Nodes[leaf].VertexBuffers[level])->Version());
+    Frame_Render();
+    Frame_Render();
+    size_t i = 0;
+    for (unsigned leaf = 1; leaf <= 4; ++leaf)
+        for (unsigned level = 0; level < 5; ++level)
+            EXPECT_EQ(dynamic_cast<CMemoryVertexBuffer*>(Terrain.Nodes[leaf].VertexBuffers[level])->Version(),
+                      versions[i++]);
+}
+
+} // namespace
