@@ -181,6 +181,36 @@ TEST_F(GeneratedTree, EveryFileTheDemoLoadsIsThereAndDecodes)
     EXPECT_EQ(fs::file_size(Root / "World/Zone_001/area.dat"), 4u + 6964u * 256u);
 }
 
+TEST_F(GeneratedTree, SnowLiesOnlyOnTheRidgeAndTheDetailCentresOnGrey)
+{
+    int w, h, n, dw, dh;
+    unsigned char* snow = stbi_load((Root / "!final.bmp").c_str(), &w, &h, &n, 3);
+    unsigned char* bare = stbi_load((Root / "final.bmp").c_str(), &w, &h, &n, 3);
+    unsigned char* detail = stbi_load((Root / "dm.bmp").c_str(), &dw, &dh, &n, 1);
+    ASSERT_TRUE(snow && bare && detail);
+    // Picture row j covers z = j / 2: snow only where the ridge rises, north of the valley.
+    int differing = 0, southOfRidge = 0;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            const unsigned char* a = snow + (size_t(j) * w + i) * 3;
+            const unsigned char* b = bare + (size_t(j) * w + i) * 3;
+            if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) {
+                ++differing;
+                southOfRidge += j < 620; // z < 310
+                EXPECT_GE(a[0] + a[1] + a[2], b[0] + b[1] + b[2]) << "snow only brightens, at " << i << ", " << j;
+            }
+        }
+    EXPECT_GT(differing, w * h / 50);
+    EXPECT_EQ(southOfRidge, 0);
+    double sum = 0;
+    for (int i = 0; i < dw * dh; ++i)
+        sum += detail[i];
+    EXPECT_NEAR(sum / (dw * dh), 128.0, 6.0) << "a signed add around mid-grey leaves the ground's brightness";
+    stbi_image_free(snow);
+    stbi_image_free(bare);
+    stbi_image_free(detail);
+}
+
 TEST_F(GeneratedTree, FontCellsHoldTheirCharacterOnTheBaseline)
 {
     int w, h, n;
