@@ -43,12 +43,15 @@ public:
             _exit(127);
         }
         close(fds[1]);
-        char number[16] = {};
-        const ssize_t got = Pid > 0 ? read(fds[0], number, sizeof(number) - 1) : -1;
+        // Xvfb writes the number, then a line end: closing the pipe before that kills the server.
+        std::string number;
+        char c = 0;
+        while (Pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
         close(fds[0]);
-        if (got <= 0)
+        if (number.empty() || c != '\n')
             return false;
-        setenv("DISPLAY", (":" + std::string(number, size_t(got) - (number[got - 1] == '\n'))).c_str(), 1);
+        setenv("DISPLAY", (":" + number).c_str(), 1);
         return true;
     }
     ~CXServer()
