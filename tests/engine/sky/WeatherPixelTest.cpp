@@ -4,31 +4,21 @@
 #include <cstdlib>
 #include <string>
 
-#include "PixelImage.h"
-#include "SkyTestSupport.h"
+#include "WeatherPixelSupport.h"
 #include "core/Camera.h"
 #include "sky/Particles.h"
 #include "sky/Rain.h"
 
 namespace {
 
-constexpr unsigned WIDTH = 400, HEIGHT = 300;
 constexpr int LIT = 30; // brightness (sum of channels) above the black clear colour
 
-class WeatherPixels : public ::testing::Test {
+class WeatherPixels : public WeatherPixelTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!getenv("DISPLAY"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(dx.Device_Init(nullptr, 0, Test_Mode(WIDTH, HEIGHT), false, false, 0));
-        const std::string file = Test_File("sprite.tga");
-        ASSERT_TRUE(Test_WriteTGA(file, 32, 32, [](unsigned x, unsigned y) { return Test_RoundSprite(x, y, 32, 255); }));
-        sprite = dx.Texture_AddToList(const_cast<char*>(file.c_str()), 0);
-        ASSERT_LT(sprite, 64000u);
+        WeatherPixelTest::SetUp();
+        sprite = Texture("sprite.tga", 32, [](unsigned x, unsigned y) { return Test_RoundSprite(x, y, 32, 255); });
     }
     // One frame over black; draw() renders the effect under the camera's view. Lighting is off as the
     // fountain leaves it in the demo's frame: the effects' coloured vertices carry no normals.
@@ -43,31 +33,17 @@ protected:
         dx.Projection_SetPerspective(70.0f, 4, 3, 0.1f, 200.0f, 0);
         dx.RenderFlag_Set(7, false);
         draw();
-        dx.Render_End();
-        T_Image image;
-        EXPECT_TRUE(dx.Screenshot_Save(png)) << png;
-        EXPECT_TRUE(Image_Load(png, &image)) << png;
-        return image;
+        return Frame_End(png);
     }
-    bool Project(T_Vector3D p, int* x, int* y) { return Image_Project(dx.D3DDevice, p, WIDTH, HEIGHT, x, y); }
-    // Brightest pixel within radius of (x, y).
-    static int BrightestNear(const T_Image& image, int x, int y, int radius)
+    static bool LitNear(const T_Image& image, int x, int y, int radius)
     {
-        int best = 0;
-        for (int dy = -radius; dy <= radius; dy++)
-            for (int dx = -radius; dx <= radius; dx++)
-                best = std::max(best, Test_Brightness(image.At(x + dx, y + dy)));
-        return best;
+        return Image_AnyNear(image, x, y, radius, [&](size_t i) { return Test_Brightness(image.pixels[i]) > LIT; });
     }
     static int LitCount(const T_Image& image)
     {
-        int lit = 0;
-        for (uint32_t p : image.pixels)
-            lit += Test_Brightness(p) > LIT;
-        return lit;
+        return Image_Count(image, [&](size_t i) { return Test_Brightness(image.pixels[i]) > LIT; });
     }
 
-    CDX dx;
     CCamera camera;
     unsigned sprite = 64000;
 };
@@ -92,7 +68,7 @@ TEST_F(WeatherPixels, RainLinesShowOnlyWhileOn)
         if (lead.z < 2.0f || !Project({lead.x, lead.y, lead.z}, &x, &y))
             continue;
         inView++;
-        shown += BrightestNear(on, x, y, 1) > LIT;
+        shown += LitNear(on, x, y, 1);
     }
     ASSERT_GT(inView, 50);
     EXPECT_GT(shown, inView * 8 / 10);
@@ -118,7 +94,7 @@ TEST_F(WeatherPixels, SplashSpritesWhereTheyLie)
     for (int i = 0; i < rain.SplashCount; i++) {
         int x = 0, y = 0;
         ASSERT_TRUE(Project({rain.Splashes[i].x, rain.Splashes[i].y, rain.Splashes[i].z}, &x, &y));
-        EXPECT_GT(BrightestNear(image, x, y, 1), LIT) << i;
+        EXPECT_TRUE(LitNear(image, x, y, 1)) << i;
         EXPECT_LE(Test_Brightness(image.At(x, y - 40)), LIT) << i;
     }
     EXPECT_LE(Test_Brightness(image.At(WIDTH / 2, 20)), LIT);
@@ -143,7 +119,7 @@ TEST_F(WeatherPixels, FountainSpritesOnTheHelix)
         const T_Vertex_PD& p = particles.Particles[i];
         int x = 0, y = 0;
         ASSERT_TRUE(Project({p.x, p.y, p.z}, &x, &y)) << i;
-        EXPECT_GT(BrightestNear(image, x, y, 1), LIT) << i;
+        EXPECT_TRUE(LitNear(image, x, y, 1)) << i;
     }
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // the fountain's screen box, with a sprite's margin
     ASSERT_TRUE(Project({412.5f, 19.6f, 170.9f}, &x0, &y0));
