@@ -284,10 +284,12 @@ TEST_F(DemoScene, ATenSecondDayPassesThroughNightAndLeaveDemoEndsTheProgram)
     EXPECT_GT(stars, 50) << "stars";
 }
 
-TEST_F(DemoScene, WalkingRunningOnTheGroundAndThePitchClamp)
+TEST_F(DemoScene, WalkingRunningOnTheGroundThePitchClampAndNoPointerInLookMode)
 {
     const std::string script = "1 key down W\n11 key down LSHIFT\n21 key up W\n21 key up LSHIFT\n"
+                               "20 key down F12\n21 key up F12\n"
                                "22 mouse right down\n22 mouse right up\n"
+                               "23 key down F12\n24 key up F12\n"
                                "23 mouse move 400 600\n24 mouse move 400 600\n25 mouse move 400 600\n"
                                "26 mouse move 400 0\n27 mouse move 400 0\n28 mouse move 400 0\n29 mouse move 400 0\n";
     ASSERT_EQ(Run(30, 100, script), 0) << File_Read(Folder / "stderr.txt");
@@ -313,6 +315,13 @@ TEST_F(DemoScene, WalkingRunningOnTheGroundAndThePitchClamp)
     }
     EXPECT_NEAR(highest, 1.57, 1e-4) << "300 pixels down three times reach the clamp";
     EXPECT_NEAR(lowest, -1.57, 1e-4);
+
+    // The GUI pointer stands at (100, 100) with a dark outline; in look mode it is not drawn.
+    auto dark = [](const unsigned char* p) { return p[0] + p[1] + p[2] < 200; };
+    EXPECT_TRUE(Has(Frames.at(21 - 1), "look mode off"));
+    EXPECT_GT(Shot("Screenshot_000.png").Count(96, 98, 116, 122, dark), 15);
+    EXPECT_TRUE(Has(Frames.at(24 - 1), "look mode on"));
+    EXPECT_EQ(Shot("Screenshot_001.png").Count(96, 98, 116, 122, dark), 0);
 }
 
 } // namespace
