@@ -284,6 +284,58 @@ TEST_F(DemoScene, ATenSecondDayPassesThroughNightAndLeaveDemoEndsTheProgram)
     EXPECT_GT(stars, 50) << "stars";
 }
 
+// "Help" fades the menu out and opens "Intro"; its "close" button brings the menu back.
+TEST_F(DemoScene, HelpSwitchesToTheIntroAndClosingItReturnsToTheMenu)
+{
+    const std::string script = "31 key down ESCAPE\n32 key up ESCAPE\n"
+                               "34 mouse move 400 260\n35 mouse left down\n36 mouse left up\n" // "Help"
+                               "44 key down F12\n45 key up F12\n"
+                               "46 mouse move 540 375\n47 mouse left down\n48 mouse left up\n"; // "close"
+    ASSERT_EQ(Run(50, 100, script), 0) << File_Read(Folder / "stderr.txt");
+    EXPECT_TRUE(Has(State(36), "windows Options,Intro, message Options/*X")) << "the menu fades: " << State(36);
+    EXPECT_TRUE(Has(State(45), "windows Intro,")) << State(45);
+    const T_Image intro = Shot("Screenshot_000.png");
+    auto caption = [](const unsigned char* p) { return p[0] > 170 && p[0] > p[1] + 40 && p[2] < 130; };
+    EXPECT_GT(intro.Count(210, 260, 590, 340, caption), 200) << "the intro text's orange lines";
+    EXPECT_GT(intro.Count(495, 365, 585, 385, caption), 20) << "the \"close\" button's caption";
+    EXPECT_TRUE(Has(State(48), "message Intro/*X")) << State(48);
+    EXPECT_TRUE(Has(State(49), "windows Intro,Options,")) << "Intro fades over the menu: " << State(49);
+}
+
+// A zone whose object list is missing or damaged still runs: the faults are logged, the rest placed.
+TEST_F(DemoScene, AMissingOrDamagedObjectListLeavesObjectsOutAndRuns)
+{
+    const struct {
+        const char* List; // null: no ObjList.dat
+        const char* Logged[2];
+        const char* Placed;
+    } cases[] = {
+        {nullptr, {"ObjList.dat cannot be opened: the zone has no objects", ""}, nullptr},
+        {"3\n300 0 200\n0 0 0\n\"nosuch.obj\"\n310 0 200\n0 0 0\n\"pine.obj\"\n",
+         {"skin \"nosuch.obj\" not loaded, object skipped", "ends after 2 of 3 objects"}, "Objects placed: 1 of 2"},
+    };
+    for (const auto& c : cases) {
+        // A World folder of links to the generated one, with its own object list.
+        fs::remove(Folder / "World");
+        fs::create_directories(Folder / "World" / "Zone_001");
+        const fs::path world = fs::path(DEMO_DATA) / "World";
+        fs::create_symlink(world / "gObj", Folder / "World" / "gObj");
+        fs::create_symlink(world / "Zone_001" / "area.dat", Folder / "World" / "Zone_001" / "area.dat");
+        fs::create_symlink(world / "Zone_001" / "lObj", Folder / "World" / "Zone_001" / "lObj");
+        fs::remove(Folder / "World" / "Zone_001" / "ObjList.dat");
+        if (c.List)
+            std::ofstream(Folder / "World" / "Zone_001" / "ObjList.dat") << c.List;
+        ASSERT_EQ(Run(3, 100, ""), 0) << File_Read(Folder / "stderr.txt");
+        EXPECT_EQ(States.size(), 3u);
+        for (const char* line : c.Logged)
+            EXPECT_TRUE(Has(Log, line)) << line << "\n" << Log;
+        if (c.Placed) {
+            EXPECT_TRUE(Has(Log, c.Placed)) << Log;
+        }
+        fs::remove_all(Folder / "World");
+    }
+}
+
 TEST_F(DemoScene, WalkingRunningOnTheGroundThePitchClampAndNoPointerInLookMode)
 {
     const std::string script = "1 key down W\n11 key down LSHIFT\n21 key up W\n21 key up LSHIFT\n"
