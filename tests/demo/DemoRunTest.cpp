@@ -75,11 +75,11 @@ bool Pixel_IsGreyOnGround(const unsigned char* p) // a rain line on the dark gre
     return p[0] > 110 && p[2] > 110 && std::abs(p[0] - p[1]) < 40;
 }
 
-class DemoScene : public ::testing::Test {
+class DemoRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Folder = fs::current_path() / ("scene_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        Folder = fs::current_path() / ("run_data_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(Folder);
         fs::create_directories(Folder);
         for (const char* item : {"World", "Sky", "Visual", "!final.bmp", "final.bmp", "dm.bmp"})
@@ -158,7 +158,7 @@ protected:
     std::vector<std::string> States, Frames;
 };
 
-TEST_F(DemoScene, TheLoadingFrameComesFirstThenTheTitleFadesInAndIsGoneAfterNineSeconds)
+TEST_F(DemoRun, TheLoadingFrameComesFirstThenTheTitleFadesInAndIsGoneAfterNineSeconds)
 {
     ASSERT_EQ(Run(95, 100, "1 key down F12\n2 key up F12\n50 key down F12\n51 key up F12\n"), 0);
     ASSERT_EQ(States.size(), 95u) << Log;
@@ -195,7 +195,7 @@ TEST_F(DemoScene, TheLoadingFrameComesFirstThenTheTitleFadesInAndIsGoneAfterNine
 }
 
 // Escape, "Options", then the "Video" window: rain, view distance and snow ground, each seen on screen.
-TEST_F(DemoScene, TheVideoWindowSwitchesRainViewDistanceAndSnowGround)
+TEST_F(DemoRun, TheVideoWindowSwitchesRainViewDistanceAndSnowGround)
 {
     const std::string script = "31 key down ESCAPE\n32 key up ESCAPE\n34 key down F12\n35 key up F12\n" // 000 Options
                                "36 mouse move 400 290\n37 mouse left down\n38 mouse left up\n"       // "Options"
@@ -244,7 +244,7 @@ TEST_F(DemoScene, TheVideoWindowSwitchesRainViewDistanceAndSnowGround)
 
 // "Day In Seconds" at 10 runs a day in ten simulated seconds through a black night with stars;
 // "Leave Demo" then ends the program after the frame that saw it.
-TEST_F(DemoScene, ATenSecondDayPassesThroughNightAndLeaveDemoEndsTheProgram)
+TEST_F(DemoRun, ATenSecondDayPassesThroughNightAndLeaveDemoEndsTheProgram)
 {
     const std::string script = "31 key down ESCAPE\n32 key up ESCAPE\n"
                                "36 mouse move 400 290\n37 mouse left down\n38 mouse left up\n"  // "Options"
@@ -285,7 +285,7 @@ TEST_F(DemoScene, ATenSecondDayPassesThroughNightAndLeaveDemoEndsTheProgram)
 }
 
 // "Help" fades the menu out and opens "Intro"; its "close" button brings the menu back.
-TEST_F(DemoScene, HelpSwitchesToTheIntroAndClosingItReturnsToTheMenu)
+TEST_F(DemoRun, HelpSwitchesToTheIntroAndClosingItReturnsToTheMenu)
 {
     const std::string script = "31 key down ESCAPE\n32 key up ESCAPE\n"
                                "34 mouse move 400 260\n35 mouse left down\n36 mouse left up\n" // "Help"
@@ -303,7 +303,7 @@ TEST_F(DemoScene, HelpSwitchesToTheIntroAndClosingItReturnsToTheMenu)
 }
 
 // A zone whose object list is missing or damaged still runs: the faults are logged, the rest placed.
-TEST_F(DemoScene, AMissingOrDamagedObjectListLeavesObjectsOutAndRuns)
+TEST_F(DemoRun, AMissingOrDamagedObjectListLeavesObjectsOutAndRuns)
 {
     const struct {
         const char* List; // null: no ObjList.dat
@@ -336,7 +336,7 @@ TEST_F(DemoScene, AMissingOrDamagedObjectListLeavesObjectsOutAndRuns)
     }
 }
 
-TEST_F(DemoScene, WalkingRunningOnTheGroundThePitchClampAndNoPointerInLookMode)
+TEST_F(DemoRun, WalkingRunningOnTheGroundThePitchClampAndNoPointerInLookMode)
 {
     const std::string script = "1 key down W\n11 key down LSHIFT\n21 key up W\n21 key up LSHIFT\n"
                                "20 key down F12\n21 key up F12\n"
