@@ -54,12 +54,15 @@ void BM_DemoScreens_Recording(benchmark::State& state)
         return;
     }
     auto* device = static_cast<CRecordingDevice*>(scene.Dx.D3DDevice);
+    size_t draws = 0;
     for (auto _ : state) {
         scene.Frame();
         state.PauseTiming();
+        draws = device->Draws().size();
         device->ClearLog(); // the log would otherwise grow without bound
         state.ResumeTiming();
     }
+    state.counters["draws/frame"] = double(draws);
 }
 BENCHMARK(BM_DemoScreens_Recording)->Unit(benchmark::kMicrosecond);
 

@@ -31,6 +31,8 @@ std::string Tga_Write(const char* path)
 {
     unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 32, 8};
     FILE* f = fopen(path, "wb");
+    if (!f)
+        return path; // the texture then fails to load and the fixture says so
     fwrite(header, 1, sizeof(header), f);
     for (int i = 0; i < 16; ++i)
         fputc(0xFF, f);
