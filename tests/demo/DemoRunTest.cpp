@@ -336,6 +336,21 @@ TEST_F(DemoRun, AMissingOrDamagedObjectListLeavesObjectsOutAndRuns)
     }
 }
 
+// With "Terrain Collision" off the viewer keeps its height: Page Up lifts it and it stays there.
+TEST_F(DemoRun, WithoutTerrainCollisionPageUpLiftsTheViewerForGood)
+{
+    const std::string script = "10 key down ESCAPE\n11 key up ESCAPE\n"
+                               "12 mouse move 400 290\n13 mouse left down\n14 mouse left up\n" // "Options"
+                               "16 mouse move 215 388\n17 mouse left down\n18 mouse left up\n" // collision off
+                               "20 key down PRIOR\n30 key up PRIOR\n";
+    ASSERT_EQ(Run(40, 100, script), 0) << File_Read(Folder / "stderr.txt");
+    auto y = [&](size_t n) { return Numbers(Frames.at(n - 1), "camera (").at(1); };
+    const double ground = y(18);
+    EXPECT_NEAR(y(25) - y(20), 1.0, 1e-3) << "0.2 a frame of 100 ms";
+    EXPECT_NEAR(y(40) - ground, 2.0, 1e-3) << "ten frames up, then it stays (with collision on it would fall back)";
+    EXPECT_NEAR(y(40), y(32), 1e-6);
+}
+
 TEST_F(DemoRun, WalkingRunningOnTheGroundThePitchClampAndNoPointerInLookMode)
 {
     const std::string script = "1 key down W\n11 key down LSHIFT\n21 key up W\n21 key up LSHIFT\n"
