@@ -122,6 +122,9 @@ public:
     // index outside its table, a portal of fewer than 4 or more than 10 corners, a solid count
     // that differs from the flagged triangles): then a log line names the file and the problem
     // and the world and the camera are unchanged. Without a log file it loads silently.
+    // A material texture (a name of three characters or more) is looked for as stored, then by its
+    // file name beside the world file, then in folder + "/GFX/" and TextureFolder + "/GFX/"; a sky
+    // box face tries only the first two. Model textures are looked up by the model, as stored.
     bool Load(char* folder, char* file, CCamera* camera);
     void UnLoad(); // does nothing: the destructor releases the data
 
