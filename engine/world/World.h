@@ -140,7 +140,9 @@ public:
     void MirrorPoint(T_Vector3D* p);
 
     // ---- rendering
-    bool Render_World();                                      // sky box, then both passes; true
+    // Sky box, then both passes from CamSector; true (the sky alone before a world is loaded), false
+    // without a renderer, device or camera.
+    bool Render_World();
     bool Render_AllSectors(unsigned sector, T_ViewFrustum frustum); // false when the sector was not drawn
     bool Render_Sector(unsigned sector, T_ViewFrustum frustum);     // false when refused for this pass
     unsigned Render_SectorObjects(T_ViewFrustum* frustum, unsigned sector); // returns 0
