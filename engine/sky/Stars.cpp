@@ -119,7 +119,7 @@ bool CStars::Draw()
     device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
     device->SetRenderState(D3DRS_ALPHAREF, AlphaRef);
     device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
-    Sky_SetPointSprites(device, 0.02f, true); // sprites shrink with distance
+    Sky_SetPointSprites(device, 0.0001f, 0.02f, true); // sprites shrink with distance
 
     if (HasBuffer) {
         device->SetStreamSource(0, Buffer, 0, sizeof(T_Vertex_PD));
@@ -137,7 +137,6 @@ bool CStars::Draw()
     Renderer->Draw_Points(Vertices, 1, sizeof(T_Vertex_PD));
 
     device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-    device->SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE);
-    device->SetRenderState(D3DRS_POINTSCALEENABLE, FALSE);
+    Sky_EndPointSprites(device);
     return true;
 }

@@ -99,6 +99,7 @@ TEST_F(Stars, DrawsVisibleStarsThenTheMoonAtStarZero)
     EXPECT_EQ(field.State->RenderState[D3DRS_ZWRITEENABLE], DWORD(FALSE));
     EXPECT_EQ(field.State->RenderState[D3DRS_POINTSCALEENABLE], DWORD(TRUE));
     EXPECT_FLOAT_EQ(D3D_BitsFloat(field.State->RenderState[D3DRS_POINTSIZE]), 0.02f);
+    EXPECT_FLOAT_EQ(D3D_BitsFloat(field.State->RenderState[D3DRS_POINTSIZE_MIN]), 0.0001f);
 
     const T_DeviceCall& moon = *draws[1];
     ASSERT_EQ(moon.VertexCount(), 1u);
