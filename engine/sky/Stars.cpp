@@ -39,12 +39,9 @@ bool CStars::Init(int count)
     Stars_Free(Vertices, Buffer, HasBuffer);
     StarCount = VisibleCount = 0;
 
-    if (count <= 0) {
-        Sky_Log(Renderer, "Error!!! Create Stars: no stars requested\n");
-        return false;
-    }
+    // A negative count is no table that can be allocated; for 0 the device refuses the empty buffer.
     // The buffer's length is a 32-bit byte count.
-    if (static_cast<uint64_t>(count) * sizeof(T_Vertex_PD) <= UINT32_MAX)
+    if (count >= 0 && static_cast<uint64_t>(count) * sizeof(T_Vertex_PD) <= UINT32_MAX)
         Vertices = new (std::nothrow) T_Vertex_PD[static_cast<size_t>(count)];
     if (!Vertices) {
         Sky_Log(Renderer, "Error!!! Create Stars Vertices\n");

@@ -145,6 +145,27 @@ TEST_F(Stars, DrawsNothingWhenThereIsNothingToShow)
     }
 }
 
+// No stars: the device refuses an empty buffer, and a negative count is no table at all.
+TEST_F(Stars, InitWithoutStarsLogsWhy)
+{
+    struct Case {
+        int count;
+        const char* logged;
+    };
+    const Case cases[] = {{0, "Error!!! Create Stars Vertex Buffer\n"}, {-3, "Error!!! Create Stars Vertices\n"}};
+    for (const Case& c : cases) {
+        CStars s;
+        s.Link_Renderer(&renderer.dx);
+        const std::string text = Test_Logged(renderer, Test_File("empty.log").c_str(), [&] { s.Init(c.count); });
+        const std::string line = c.logged;
+        ASSERT_GE(text.size(), line.size()) << text;
+        EXPECT_EQ(text.substr(text.size() - line.size()), line) << c.count; // the one line after the log's header
+        EXPECT_EQ(text.find("Error!!!"), text.size() - line.size()) << text;
+        EXPECT_EQ(s.StarCount, 0u);
+        EXPECT_FALSE(s.HasBuffer);
+    }
+}
+
 TEST_F(Stars, WithoutBufferTheStarsAreDrawnFromMemory)
 {
     const std::string text =
