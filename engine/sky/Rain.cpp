@@ -1,9 +1,7 @@
 // CRain: drop tables, their motion inside the viewer's box, and the line and point-sprite draws.
 #include "sky/Rain.h"
 
-#include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "core/Math3D.h"

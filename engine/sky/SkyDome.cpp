@@ -2,7 +2,6 @@
 #include "sky/SkyDome.h"
 
 #include <cmath>
-#include <cstring>
 #include <new>
 
 #include "core/Camera.h"

@@ -2,7 +2,6 @@
 #include "sky/Stars.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "sky/SkyInternal.h"
