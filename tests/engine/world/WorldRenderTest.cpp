@@ -282,6 +282,16 @@ TEST_F(WorldRender, DrawsAnObjectOncePerFrame)
     T_ViewFrustum behind = Renderer.Dx.ViewFrustum_Get();
     EXPECT_FALSE(World.Render_Object(&behind, 0, 0));
     EXPECT_FALSE(World.Render_Object(&behind, 0, 7)); // no such object
+
+    // A model index a caller set beyond the table: refused, not drawn.
+    Place({2, 1.5f, 1});
+    Frame();
+    T_ViewFrustum ahead = Renderer.Dx.ViewFrustum_Get();
+    World.Sectors[0].Objects[0].Model = World.ModelCount;
+    EXPECT_FALSE(World.Render_Object(&ahead, 0, 0));
+    EXPECT_EQ(0u, World.ObjectsDrawn);
+    World.Sectors[0].Objects[0].Model = 0;
+    EXPECT_TRUE(World.Render_Object(&ahead, 0, 0));
 }
 
 TEST_F(WorldRender, StopsALongChainOfPortalsBeforeTheStackRunsOut)
