@@ -1,0 +1,222 @@
+// CCollide: the ellipsoid player's iteration of stop, push-out and slide, and the swept-sphere
+// triangle tests it runs on the sector's solid triangles and the meshes of nearby objects.
+#include "world/Collide.h"
+
+#include <cmath>
+
+#include "core/Math3D.h"
+#include "model/QuentaModel.h"
+#include "world/World.h"
+
+namespace {
+
+constexpr float COLLIDE_EPSILON = 0.00001f; // ellipsoid units
+constexpr unsigned COLLIDE_ITERATIONS_MAX = 30;
+
+float Vector_Length(T_Vector3D v) { return GetVectorLength(&v); }
+
+bool Placing_IsIdentity(const T_Vector3D& position, const T_Vector3D& angles)
+{
+    return position.x == 0.0f && position.y == 0.0f && position.z == 0.0f && angles.x == 0.0f &&
+           angles.y == 0.0f && angles.z == 0.0f;
+}
+
+bool Radius_IsValid(const T_Vector3D& radius)
+{
+    // Written so that NaN fails too.
+    return radius.x > 0.0f && radius.y > 0.0f && radius.z > 0.0f;
+}
+
+} // namespace
+
+CCollide::CCollide() = default;
+
+CCollide::~CCollide() = default;
+
+void CCollide::Set_Gravity(float x, float y, float z) { Gravity = {x, y, z}; }
+
+float CCollide::RayPlaneDistance(T_Vector3D origin, T_Vector3D direction, T_Vector3D planePoint,
+                                 T_Vector3D planeNormal)
+{
+    const float along = DotProduct(&planeNormal, &direction);
+    if (along == 0.0f)
+        return -1.0f;
+    return -(DotProduct(&planeNormal, &origin) - DotProduct(&planeNormal, &planePoint)) / along;
+}
+
+bool CCollide::Triangle_Test(T_Vector3D a, T_Vector3D b, T_Vector3D c, T_Vector3D source, T_Vector3D velocity,
+                             T_Vector3D direction)
+{
+    T_Plane plane;
+    CalcPlane(&plane, &a, &b, &c);
+    T_Vector3D n = {plane.a, plane.b, plane.c};
+    // A triangle of zero area has no plane to block with.
+    if (n.x == 0.0f && n.y == 0.0f && n.z == 0.0f)
+        return true;
+    NormVector(&n);
+    if (BackFace(&source, &plane))
+        return true;
+
+    T_Vector3D sphereHit = source - n; // the sphere's point nearest to the plane
+    T_Vector3D planeHit;
+    float distance;
+    if (BackFace(&sphereHit, &plane)) {
+        // The plane cuts the sphere: the foot of the perpendicular from the centre.
+        distance = RayPlaneDistance(sphereHit, n, a, n);
+        planeHit = sphereHit + n * distance;
+    } else {
+        distance = RayPlaneDistance(sphereHit, direction, a, n);
+        planeHit = sphereHit + direction * distance;
+    }
+
+    T_Vector3D polyHit = planeHit;
+    T_Vector3D corners[3] = {a, b, c};
+    if (!PointInPoly(planeHit, 3, corners)) {
+        polyHit = ClosestPointInPoly(a, b, c, planeHit);
+        T_Vector3D back = direction * -1.0f;
+        distance = Dist_IP_Vector_Sphere(&polyHit, &back, &source, 1.0f);
+        if (distance > 0.0f)
+            sphereHit = polyHit - direction * distance;
+    }
+
+    if (PointInSphere(&polyHit, &source, 1.0)) {
+        Embedded = true;
+        Found = true;
+        EmbeddedNormal = n;
+        EmbeddedDistance = Vector_Length(polyHit - source);
+        // With no swept hit in this iteration the slide runs on the plane through the overlap's
+        // own nearest point, not on a point left over from an earlier iteration or call.
+        if (NearestDistance < 0.0f) {
+            T_Vector3D toPoly = polyHit - source;
+            if (EmbeddedDistance > 0.0f)
+                NormVector(&toPoly);
+            else
+                toPoly = n * -1.0f;
+            NearestPolyHit = polyHit;
+            NearestSphereHit = source + toPoly;
+        }
+        return false;
+    }
+
+    if (distance > 0.0f && distance <= Vector_Length(velocity) && (!Found || distance < NearestDistance)) {
+        NearestDistance = distance;
+        Found = true;
+        NearestSphereHit = sphereHit;
+        NearestPolyHit = polyHit;
+    }
+    return true;
+}
+
+template <typename Vertex>
+void CCollide::Triangles_Test(Vertex* vertices, uint16_t* indices, unsigned triangleCount, T_Vector3D source,
+                              T_Vector3D velocity, T_Vector3D position, T_Vector3D angles)
+{
+    if (!vertices || !indices)
+        return;
+    const bool placed = !Placing_IsIdentity(position, angles);
+    T_Vector3D direction = velocity;
+    NormVector(&direction);
+    for (unsigned k = 0; k < triangleCount; ++k) {
+        T_Vector3D corner[3];
+        for (unsigned i = 0; i < 3; ++i) {
+            T_Vector3D p = vertices[indices[3 * k + i]].Position;
+            if (placed)
+                p = CalcVertex(&p, &position, &angles);
+            corner[i] = p / Radius;
+        }
+        if (!Triangle_Test(corner[0], corner[1], corner[2], source, velocity, direction))
+            return;
+    }
+}
+
+void CCollide::GetCollideDatas(T_Vertex_PNT2* vertices, uint16_t* indices, unsigned triangleCount,
+                               T_Vector3D source, T_Vector3D velocity, T_Vector3D position, T_Vector3D angles)
+{
+    Triangles_Test(vertices, indices, triangleCount, source, velocity, position, angles);
+}
+
+void CCollide::GetCollideDatas2(T_Vertex_PNT1* vertices, uint16_t* indices, unsigned triangleCount,
+                                T_Vector3D source, T_Vector3D velocity, T_Vector3D position, T_Vector3D angles)
+{
+    Triangles_Test(vertices, indices, triangleCount, source, velocity, position, angles);
+}
+
+T_Vector3D CCollide::GetPlayerWorldCollision(CWorld* world, unsigned sector, T_Vector3D source,
+                                             T_Vector3D destination, T_Vector3D radius)
+{
+    if (!world || !world->Sectors || sector >= world->SectorCount || !Radius_IsValid(radius))
+        return source;
+
+    Radius = radius;
+    destination = destination + Gravity;
+    T_Vector3D s = source / Radius;
+    T_Vector3D d = destination / Radius;
+    // No movement: the destination with gravity, exactly as given, without any test.
+    if (Vector_Length(d - s) < COLLIDE_EPSILON)
+        return destination;
+
+    const T_Vector3D zero = {0.0f, 0.0f, 0.0f};
+    T_Sector& room = world->Sectors[sector];
+    T_Vector3D result;
+    for (unsigned iteration = 1;; ++iteration) {
+        T_Vector3D v = d - s;
+        Found = false;
+        NearestDistance = -1.0f;
+        Embedded = false;
+
+        GetCollideDatas(room.Vertices, room.SolidTriangles, room.SolidCount, s, v, zero, zero);
+        const T_Vector3D player = s * Radius;
+        for (unsigned o = 0; o < room.ObjectCount && world->Models; ++o) {
+            T_WorldObject& object = room.Objects[o];
+            if (object.Model >= world->ModelCount)
+                continue;
+            CQuentaModel& model = world->Models[object.Model];
+            T_Vector3D centre = CalcVertex(&model.Bounds.Center, &object.Position, &object.Rotation);
+            T_Vector3D at = player;
+            if (!PointInSphere(&at, &centre, double(model.Bounds.Radius) + Radius.y))
+                continue;
+            for (unsigned m = 0; m < model.MeshCount; ++m) {
+                T_ModelMesh& mesh = model.Meshes[m];
+                GetCollideDatas2(mesh.Vertices, mesh.CollideIndices, mesh.CollideFaceCount, s, v, object.Position,
+                                 object.Rotation);
+            }
+        }
+
+        if (!Found) {
+            SetVectorLength(&v, Vector_Length(v) - COLLIDE_EPSILON);
+            result = s + v;
+            break;
+        }
+
+        if (Embedded) {
+            // Lift the sphere out along the triangle's normal until it clears it by epsilon.
+            SetVectorLength(&EmbeddedNormal, 1.0f - std::fabs(EmbeddedDistance) + COLLIDE_EPSILON);
+            s = s + EmbeddedNormal;
+            d = d + EmbeddedNormal;
+        }
+        T_Vector3D newS = s;
+        if (NearestDistance >= COLLIDE_EPSILON) {
+            T_Vector3D step = v;
+            SetVectorLength(&step, NearestDistance - COLLIDE_EPSILON);
+            newS = s + step;
+        }
+
+        // Slide: move the destination onto the plane through the contact with the normal towards
+        // the sphere's centre, and keep what remains of the movement along that plane.
+        const T_Vector3D contact = NearestPolyHit;
+        const T_Vector3D normal = newS - contact;
+        const float t = RayPlaneDistance(d, normal, contact, normal);
+        const T_Vector3D newD = d + normal * t;
+        const T_Vector3D newV = newD - contact;
+        s = newS;
+        d = newS + newV;
+        if (Vector_Length(newV) < COLLIDE_EPSILON) {
+            result = newS;
+            break;
+        }
+        // Still blocked after the last slide: the player does not move at all.
+        if (iteration + 1 > COLLIDE_ITERATIONS_MAX)
+            return source;
+    }
+    return result * Radius;
+}
