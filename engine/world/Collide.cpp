@@ -117,6 +117,7 @@ void CCollide::Triangles_Test(Vertex* vertices, uint16_t* indices, unsigned tria
     T_Vector3D direction = velocity;
     NormVector(&direction);
     for (unsigned k = 0; k < triangleCount; ++k) {
+        ++TrianglesTested;
         T_Vector3D corner[3];
         for (unsigned i = 0; i < 3; ++i) {
             T_Vector3D p = vertices[indices[3 * k + i]].Position;
@@ -148,6 +149,7 @@ T_Vector3D CCollide::GetPlayerWorldCollision(CWorld* world, unsigned sector, T_V
         return source;
 
     Radius = radius;
+    TrianglesTested = 0;
     destination = destination + Gravity;
     T_Vector3D s = source / Radius;
     T_Vector3D d = destination / Radius;

@@ -22,6 +22,7 @@ public:
     T_Vector3D EmbeddedNormal = {};           // unit normal of the overlapped triangle
     bool Found = false;                       // a hit or an overlap was found in this iteration
     T_Vector3D Gravity = {0.0f, -0.05f, 0.0f}; // added once to every destination, world units
+    uint32_t TrianglesTested = 0;             // by the last GetPlayerWorldCollision, all iterations
 
     CCollide();
     ~CCollide();

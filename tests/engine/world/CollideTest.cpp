@@ -131,6 +131,7 @@ TEST_F(CollideWorldTest, NoMovementWithoutGravityReturnsTheDestinationUntested)
     Collide.Set_Gravity(0.0f, 0.0f, 0.0f);
     const T_Vector3D at = {1.87f, 1.3f, -0.9f};
     EXPECT_TRUE(Vector_Same(Move(at, at), at));
+    EXPECT_EQ(Collide.TrianglesTested, 0u);
     EXPECT_FALSE(Collide.Embedded);
 }
 
@@ -278,8 +279,11 @@ TEST_F(CollideWorldTest, ObjectsBlockOnlyWhenThePlayerIsInsideTheirGrownBounds)
         {"near, the slab's end", {1.2f, 1.0f, 0.0f}, {3.0f, 1.0f, 0.0f}, {2.0f - PLAYER.x, 1.0f, 0.0f}},
         {"far away, passes through", {3.0f, 1.0f, -3.0f}, {3.0f, 1.0f, 3.0f}, {3.0f, 1.0f, 3.0f}},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_TRUE(Vector_Near(Move(c.From, c.To), c.Expected, 1e-4f)) << c.Name;
+        // The sector itself has no triangles: whatever was tested is the slab's.
+        EXPECT_EQ(Collide.TrianglesTested > 0, c.From.z != -3.0f) << c.Name;
+    }
 
     // An object naming a model that does not exist is skipped.
     World.Sectors[0].Objects[0].Model = World.ModelCount;
