@@ -184,6 +184,56 @@ TEST_F(CollideWorldTest, PlayerStandsAndWalksOnAFloorUnderGravity)
     EXPECT_TRUE(Vector_Near(at, {5.0f, PLAYER.y, 2.5f}, 1e-3f));
 }
 
+// The top and four sides of the box min..max, facing out.
+void Box_Add(T_WorldSourceSector& sector, T_Vector3D a, T_Vector3D b)
+{
+    const T_Vector3D faces[5][4] = {
+        {{a.x, b.y, a.z}, {b.x, b.y, a.z}, {b.x, b.y, b.z}, {a.x, b.y, b.z}},
+        {{a.x, a.y, a.z}, {a.x, b.y, a.z}, {a.x, b.y, b.z}, {a.x, a.y, b.z}},
+        {{b.x, a.y, a.z}, {b.x, b.y, a.z}, {b.x, b.y, b.z}, {b.x, a.y, b.z}},
+        {{a.x, a.y, a.z}, {b.x, a.y, a.z}, {b.x, b.y, a.z}, {a.x, b.y, a.z}},
+        {{a.x, a.y, b.z}, {b.x, a.y, b.z}, {b.x, b.y, b.z}, {a.x, b.y, b.z}},
+    };
+    const T_Vector3D outward[5] = {{0, 1, 0}, {-1, 0, 0}, {1, 0, 0}, {0, 0, -1}, {0, 0, 1}};
+    for (int f = 0; f < 5; ++f)
+        WorldSector_AddQuad(sector, 0, faces[f], outward[f], true);
+}
+
+TEST_F(CollideWorldTest, WalkingClimbsLowStepsAndIsStoppedByHighOnes)
+{
+    struct Case {
+        const char* Name;
+        float Rise;   // of each of the five steps, 0.3 deep, from z = 1
+        bool Climbs;
+    };
+    const Case cases[] = {{"steps of 0.2", 0.2f, true}, {"steps of 0.35", 0.35f, true}, {"steps of 1.0", 1.0f, false}};
+    for (const Case& c : cases) {
+        T_WorldSource source = World_Empty();
+        Quad_Add(source.Sectors[0], {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 20.0f);
+        for (int i = 0; i < 5; ++i)
+            Box_Add(source.Sectors[0], {-2.0f, 0.0f, 1.0f + 0.3f * i}, {2.0f, c.Rise * (i + 1), 10.0f});
+        CWorld world;
+        world.SetRenderer(&Dx);
+        char folder[] = "./";
+        char file[] = "collide_steps.wld";
+        ASSERT_TRUE(WorldFile_Write(file, source));
+        ASSERT_TRUE(world.Load(folder, file, &Camera));
+        // 200 walking moves of 0.05 along +z under the default gravity, as the demo does them.
+        T_Vector3D at = {0.0f, PLAYER.y + 0.01f, 0.0f};
+        for (int move = 0; move < 200; ++move)
+            at = Collide.GetPlayerWorldCollision(&world, 0, at, at + T_Vector3D{0.0f, 0.0f, 0.05f}, PLAYER);
+        const float top = 5.0f * c.Rise + PLAYER.y;
+        if (c.Climbs) {
+            EXPECT_NEAR(at.y, top, 1e-3f) << c.Name;
+            // The 10 units walked, less what the climb took, end past the top step at z = 2.2.
+            EXPECT_GT(at.z, 8.0f) << c.Name << ": walks on after the top step";
+        } else {
+            EXPECT_NEAR(at.y, PLAYER.y, 1e-3f) << c.Name;
+            EXPECT_NEAR(at.z, 1.0f - PLAYER.z, 1e-3f) << c.Name << ": stands before the first step";
+        }
+    }
+}
+
 TEST_F(CollideWorldTest, OverlappedWallPushesThePlayerOutToEpsilonBeyondIt)
 {
     World_Build(World_Wall());
