@@ -66,6 +66,9 @@ bool CCollide::Triangle_Test(T_Vector3D a, T_Vector3D b, T_Vector3D c, T_Vector3
         planeHit = sphereHit + n * distance;
     } else {
         distance = RayPlaneDistance(sphereHit, direction, a, n);
+        // All but parallel to the plane counts as parallel rather than meeting it at infinity.
+        if (!std::isfinite(distance))
+            distance = -1.0f;
         planeHit = sphereHit + direction * distance;
     }
 
@@ -208,7 +211,7 @@ T_Vector3D CCollide::GetPlayerWorldCollision(CWorld* world, unsigned sector, T_V
         const T_Vector3D contact = NearestPolyHit;
         const T_Vector3D normal = newS - contact;
         const float t = RayPlaneDistance(d, normal, contact, normal);
-        const T_Vector3D newD = d + normal * t;
+        const T_Vector3D newD = std::isfinite(t) ? d + normal * t : d;
         const T_Vector3D newV = newD - contact;
         s = newS;
         d = newS + newV;
