@@ -44,7 +44,7 @@ float CCollide::RayPlaneDistance(T_Vector3D origin, T_Vector3D direction, T_Vect
     return -(DotProduct(&planeNormal, &origin) - DotProduct(&planeNormal, &planePoint)) / along;
 }
 
-bool CCollide::Triangle_Test(T_Vector3D a, T_Vector3D b, T_Vector3D c, T_Vector3D source, T_Vector3D velocity,
+bool CCollide::Triangle_Test(T_Vector3D a, T_Vector3D b, T_Vector3D c, T_Vector3D source, float reach,
                              T_Vector3D direction)
 {
     T_Plane plane;
@@ -101,7 +101,7 @@ bool CCollide::Triangle_Test(T_Vector3D a, T_Vector3D b, T_Vector3D c, T_Vector3
         return false;
     }
 
-    if (distance > 0.0f && distance <= Vector_Length(velocity) && (!Found || distance < NearestDistance)) {
+    if (distance > 0.0f && distance <= reach && (!Found || distance < NearestDistance)) {
         NearestDistance = distance;
         Found = true;
         NearestSphereHit = sphereHit;
@@ -119,6 +119,7 @@ void CCollide::Triangles_Test(Vertex* vertices, uint16_t* indices, unsigned tria
     const bool placed = !Placing_IsIdentity(position, angles);
     T_Vector3D direction = velocity;
     NormVector(&direction);
+    const float reach = GetVectorLength(&velocity);
     for (unsigned k = 0; k < triangleCount; ++k) {
         ++TrianglesTested;
         T_Vector3D corner[3];
@@ -128,7 +129,7 @@ void CCollide::Triangles_Test(Vertex* vertices, uint16_t* indices, unsigned tria
                 p = CalcVertex(&p, &position, &angles);
             corner[i] = p / Radius;
         }
-        if (!Triangle_Test(corner[0], corner[1], corner[2], source, velocity, direction))
+        if (!Triangle_Test(corner[0], corner[1], corner[2], source, reach, direction))
             return;
     }
 }

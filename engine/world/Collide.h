@@ -58,9 +58,9 @@ public:
                           T_Vector3D velocity, T_Vector3D position, T_Vector3D angles);
 
 private:
-    // One triangle, already in ellipsoid space, with the unit direction of motion; false when an
-    // overlap was found and the rest of the list is to be skipped.
-    bool Triangle_Test(T_Vector3D a, T_Vector3D b, T_Vector3D c, T_Vector3D source, T_Vector3D velocity,
+    // One triangle, already in ellipsoid space, with the length of the movement and its unit
+    // direction; false when an overlap was found and the rest of the list is to be skipped.
+    bool Triangle_Test(T_Vector3D a, T_Vector3D b, T_Vector3D c, T_Vector3D source, float reach,
                        T_Vector3D direction);
     template <typename Vertex>
     void Triangles_Test(Vertex* vertices, uint16_t* indices, unsigned triangleCount, T_Vector3D source,
