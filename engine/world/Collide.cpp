@@ -47,15 +47,27 @@ float CCollide::RayPlaneDistance(T_Vector3D origin, T_Vector3D direction, T_Vect
 bool CCollide::Triangle_Test(T_Vector3D a, T_Vector3D b, T_Vector3D c, T_Vector3D source, float reach,
                              T_Vector3D direction)
 {
-    T_Plane plane;
-    CalcPlane(&plane, &a, &b, &c);
-    T_Vector3D n = {plane.a, plane.b, plane.c};
+    // The plane of CalcPlane(a, b, c), with the cheap rejections made before its square root.
+    // Written out: most triangles of a list end here, and the calls would cost more than the sums.
+    const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+    const float vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+    T_Vector3D n = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
+    const float length2 = n.x * n.x + n.y * n.y + n.z * n.z;
     // A triangle of zero area has no plane to block with.
-    if (n.x == 0.0f && n.y == 0.0f && n.z == 0.0f)
+    if (!(length2 > 0.0f))
         return true;
-    NormVector(&n);
-    if (BackFace(&source, &plane))
+    // The centre's plane value times |n|.
+    const float side = n.x * (source.x - a.x) + n.y * (source.y - a.y) + n.z * (source.z - a.z);
+    // Seen from behind it never blocks.
+    if (side < 0.0f)
         return true;
+    // A plane farther from the centre than the sphere's radius plus the movement can be neither
+    // overlapped nor reached, so the rest of the test could not record anything.
+    const float reachable = 1.0f + reach + COLLIDE_EPSILON;
+    if (side * side > reachable * reachable * length2)
+        return true;
+    n = n * (1.0f / std::sqrt(length2));
+    T_Plane plane = {n.x, n.y, n.z, -DotProduct(&n, &a)};
 
     T_Vector3D sphereHit = source - n; // the sphere's point nearest to the plane
     T_Vector3D planeHit;
@@ -127,7 +139,7 @@ void CCollide::Triangles_Test(Vertex* vertices, uint16_t* indices, unsigned tria
             T_Vector3D p = vertices[indices[3 * k + i]].Position;
             if (placed)
                 p = CalcVertex(&p, &position, &angles);
-            corner[i] = p / Radius;
+            corner[i] = {p.x / Radius.x, p.y / Radius.y, p.z / Radius.z};
         }
         if (!Triangle_Test(corner[0], corner[1], corner[2], source, reach, direction))
             return;
