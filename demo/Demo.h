@@ -51,6 +51,8 @@ extern DWORD Demo_TitleStart;      // start of the title fade
 extern CDemoGUI DemoGUI;
 extern CLogfile Logfile;
 extern CCamera Camera;
+extern COutdoor Outdoor;
+extern CSkinManager SkinManager;
 
 void Demo_InitPaths();
 // The settings of the command line in place of the dialog's; false with the reason in error.

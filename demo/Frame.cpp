@@ -75,7 +75,7 @@ void Demo_Update()
 {
     Renderer->RenderFlag_Set(0, true);
     Renderer->RenderFlag_Set(1, true);
-    Renderer->ClearColor_Set(0, 0xff000000); // the terrain's light colour once there is terrain
+    Renderer->ClearColor_Set(0, Outdoor.LightColor);
     Renderer->Render_Begin();
     Renderer->Render_End();
 

@@ -4,14 +4,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
+#include <system_error>
 
 // The engine objects, constructed before the entry point in this order and destroyed after it in
 // the reverse order (the log writes its closing line between them).
 CDemoGUI DemoGUI;
 CLogfile Logfile;
 CCamera Camera;
+COutdoor Outdoor;
+CSkinManager SkinManager;
 
 namespace {
 
@@ -226,8 +229,8 @@ int main(int argc, char** argv)
         break;
     }
     if (!Demo_Options.DataFolder.empty()) {
-        struct stat info;
-        if (stat(Demo_Options.DataFolder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        std::error_code failure;
+        if (!std::filesystem::is_directory(Demo_Options.DataFolder, failure)) {
             std::fprintf(stderr, "OutdoorDemo: --data %s: no such folder\n", Demo_Options.DataFolder.c_str());
             return 2;
         }

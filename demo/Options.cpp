@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "win32/Win32Dialog.h"
+#include <Quenta3D.h>
 
 namespace {
 
@@ -63,7 +63,7 @@ const char* Options_Usage()
            "                         <frame> mouse left|right down|up\n"
            "                         <frame> close\n"
            "                       events of frame N arrive while frame N runs (0: before the first);\n"
-           "                       empty lines and lines starting with # are skipped\n"
+           "                       a # starts a comment that runs to the end of its line\n"
            "  --screenshot FILE    write the last frame as PNG\n"
            "  --data DIR           program folder for the data and the log (default: the program's folder)\n"
            "  --verbose            log one line per frame\n"

@@ -82,8 +82,8 @@ bool Script_Load(const char* path, std::vector<T_ScriptEvent>* events, std::stri
     }
     std::string line;
     for (unsigned number = 1; std::getline(file, line); number++) {
-        const size_t first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos || line[first] == '#')
+        line = line.substr(0, line.find('#')); // a comment runs to the end of its line
+        if (line.find_first_not_of(" \t\r") == std::string::npos)
             continue;
         T_ScriptEvent event;
         std::string problem;

@@ -127,7 +127,8 @@ public:
     // cells); every glyph has the cell's width, so CText's fixed advances keep working. Font_Write
     // advances by each cell's ink instead (texels of alpha 16 or more; brightness for an atlas
     // without transparency), leaving one blank texel between neighbours' ink; an empty cell (the
-    // space) advances 0.375 cells. Font_Write samples level 0 of the atlas only.
+    // space) advances 0.375 cells. The atlas texture loses its smaller mip levels (they mix
+    // neighbouring cells); its id and path stay, its TextureList pointer changes.
     virtual void Font_Create(T_Font* font, int firstChar, int lastChar, int cellsX, int cellsY, int glyphHeight,
                              int textureWidth, int textureHeight) = 0;
     // x, y from the screen centre, y downward, the top-left of the first glyph; colour a at the
@@ -201,8 +202,8 @@ public:
 
     // Linux additions.
     void Device_UseRecording(bool on);          // before Device_Init: record instead of drawing
-    // The last presented frame as an RGB PNG; false (one log line) on the recording device, before
-    // the first Present, or when the file cannot be written.
+    // The last presented frame (before the first Present, the frame being drawn) as an RGB PNG;
+    // false (one log line) on the recording device or when the file cannot be written.
     bool Screenshot_Save(const char* pngPath);
 
 protected:

@@ -105,15 +105,18 @@ public:
     void Sector_Update(int node, int level, bool* const flags);
 
     // Ground height under point (x and z only): 0.0 outside every leaf or for an inner node,
-    // -1.0 when the point is not over the leaf's grid or the leaf has no sector.
+    // -1.0 when the point is not over the leaf's grid or the leaf has no sector. Reads the tree as
+    // Zone_Load built it.
     float Terrain_GetHeight(T_Vector3D point);
     void Terrain_Check3DPoint(unsigned node, T_Vector3D point);
     float Terrain_GetHeight(unsigned node, T_Vector3D point);
 
-    // Light of the hour into LightColor and the device's ambient colour.
+    // Light of the hour into LightColor and the device's ambient colour (when a device is linked).
+    // The hour is taken modulo 24 and the minute at most 59.
     void Set_SunLight();
     // The sky and terrain pass, then the object pass of the nodes it found in view; both return
-    // false (the result carries no information).
+    // false (the result carries no information) and draw nothing without a renderer, its device or,
+    // for the terrain pass, a camera. Sectors without device buffers are skipped.
     bool Terrain_Render(CCamera* camera);
     void Sectors_Render(unsigned node);
     bool Terrain_Render_Objects(CCamera* camera);

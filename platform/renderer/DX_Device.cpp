@@ -13,14 +13,8 @@
 
 #include "core/Logfile.h"
 #include "core/Math3D.h"
-#include "d3d9/RecordingDevice.h"
-#if __has_include("d3d9/GLDevice.h")
 #include "d3d9/GLDevice.h"
-#define RENDERER_HAS_GL 1
-#else
-#define RENDERER_HAS_GL 0
-class CGLDevice;
-#endif
+#include "d3d9/RecordingDevice.h"
 #include "renderer/DXInternal.h"
 #include "win32/Win32WindowInternal.h"
 
@@ -137,27 +131,11 @@ void Adapter_Query(CDX_Impl* impl, CLogfile* log)
         SDL_GL_MakeCurrent(previousWindow, previousContext);
 }
 
-#if RENDERER_HAS_GL
 void Present_Swap(void* user)
 {
     const CDX_Impl* impl = static_cast<const CDX_Impl*>(user);
-    if (impl->Window && !impl->OwnsWindow)
-        SDL_GL_SwapWindow(impl->Window);
+    SDL_GL_SwapWindow(impl->Window);
 }
-
-bool GL_DeviceCreate(CDX_Impl* impl, unsigned width, unsigned height, unsigned samples)
-{
-    impl->GL = new CGLDevice(width, height, samples);
-    impl->GL->SetPresentCallback(&Present_Swap, impl);
-    return true;
-}
-IDirect3DDevice9* GL_Device(CDX_Impl* impl) { return impl->GL; }
-bool GL_ReadPixels(CDX_Impl* impl, uint32_t* argb) { return impl->GL && impl->GL->ReadPixels(argb); }
-#else
-bool GL_DeviceCreate(CDX_Impl*, unsigned, unsigned, unsigned) { return false; }
-IDirect3DDevice9* GL_Device(CDX_Impl*) { return nullptr; }
-bool GL_ReadPixels(CDX_Impl*, uint32_t*) { return false; }
-#endif
 
 // One mip level from the one above it: each texel the mean of up to 2x2 texels.
 std::vector<uint32_t> Mip_Halve(const std::vector<uint32_t>& from, unsigned width, unsigned height)
@@ -379,16 +357,19 @@ bool CDX::Device_Init(HWND window, int adapter, D3DDISPLAYMODE mode, bool fullsc
                            Impl->MaxSamples);
         samples = 0;
     }
-    if (!GL_DeviceCreate(Impl, width, height, samples)) {
+    Impl->GL = new CGLDevice(width, height, samples);
+    D3DDevice = Impl->GL;
+    if (!Impl->GL->IsValid()) {
         if (Logfile)
-            Logfile->Print("Device_Init: no OpenGL device in this build\n");
+            Logfile->Print("Device_Init: the OpenGL device cannot make its %ux%u framebuffer\n", width, height);
         Device_Release();
         return false;
     }
-    D3DDevice = GL_Device(Impl);
+    if (!Impl->OwnsWindow) // an off-screen frame is only read back, never shown
+        Impl->GL->SetPresentCallback(&Present_Swap, Impl);
     if (Logfile)
         Logfile->Print("Device: %s, %s, %ux%u, %u samples%s\n", Impl->GLRenderer.c_str(), Impl->GLVersion.c_str(),
-                       width, height, samples, Impl->OwnsWindow ? ", off-screen" : "");
+                       width, height, Impl->GL->Samples(), Impl->OwnsWindow ? ", off-screen" : "");
     return true;
 }
 
@@ -445,9 +426,9 @@ bool CDX::Screenshot_Save(const char* pngPath)
     }
     const size_t texels = size_t(Impl->Width) * Impl->Height;
     std::vector<uint32_t> argb(texels);
-    if (!GL_ReadPixels(Impl, argb.data())) {
+    if (!Impl->GL->ReadPixels(argb.data())) {
         if (Logfile)
-            Logfile->Print("Screenshot %s: no frame presented yet\n", pngPath);
+            Logfile->Print("Screenshot %s: the device cannot read its frame\n", pngPath);
         return false;
     }
     std::vector<uint8_t> rgb(texels * 3);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/Logfile.h"
 #include "renderer/DXInternal.h"
@@ -100,7 +101,20 @@ void CDX::Font_Create(T_Font* font, int firstChar, int lastChar, int cellsX, int
             if (inks[size_t(c)].Left >= 0 && (margin < 0 || inks[size_t(c)].Left < margin))
                 margin = inks[size_t(c)].Left;
         }
+        // The atlas keeps level 0 only: smaller levels mix neighbouring cells into every glyph
+        // (CText draws from this texture as well). The id and the path stay.
+        std::vector<uint32_t> texels;
+        if (texture->GetLevelCount() > 1)
+            for (unsigned y = 0; y < desc.Height; ++y) {
+                const uint32_t* row = reinterpret_cast<const uint32_t*>(bits + size_t(y) * size_t(locked.Pitch));
+                texels.insert(texels.end(), row, row + desc.Width);
+            }
         texture->UnlockRect(0);
+        IDirect3DTexture9* single = texels.empty() ? nullptr : Texture_Create(texels.data(), desc.Width, desc.Height, false);
+        if (single) {
+            texture->Release();
+            TextureList[font->Texture].Texture = single;
+        }
         // One blank texel between the ink of neighbours; an empty cell (the space) a fixed share.
         const float unitsPerTexel = float(glyphHeight) * float(cellsY) / float(desc.Height);
         const float cellTexels = float(desc.Width) / float(cellsX);
@@ -132,13 +146,10 @@ void CDX::Font_Write(T_Font font, float x, float y, char* text, uint32_t a, uint
         D3DDevice->GetRenderState(blendStates[i], &saved[i]);
         D3DDevice->SetRenderState(blendStates[i], blendValues[i]);
     }
-    // Level 0 only: the smaller levels of an atlas mix neighbouring glyphs into each cell.
     IDirect3DBaseTexture9* bound = nullptr; // referenced by GetTexture until restored
-    DWORD fvf = 0, mipFilter = D3DTEXF_NONE;
+    DWORD fvf = 0;
     D3DDevice->GetTexture(0, &bound);
     D3DDevice->GetFVF(&fvf);
-    D3DDevice->GetSamplerState(0, D3DSAMP_MIPFILTER, &mipFilter);
-    D3DDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
     Texture_Set(0, font.Texture);
     D3DDevice->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
 
@@ -179,7 +190,6 @@ void CDX::Font_Write(T_Font font, float x, float y, char* text, uint32_t a, uint
     if (bound)
         bound->Release();
     D3DDevice->SetFVF(fvf);
-    D3DDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, mipFilter);
     for (int i = 0; i < 3; ++i)
         D3DDevice->SetRenderState(blendStates[i], saved[i]);
 }

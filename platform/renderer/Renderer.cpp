@@ -40,6 +40,12 @@ unsigned CRenderer::Texture_AddToList(char* path, unsigned long value)
         return TEXTURE_NONE;
     }
 
+    if (!D3DDevice) {
+        if (Logfile)
+            Logfile->Print("Texture %s: no device to hold it (Device_Init first)\n", path);
+        return TEXTURE_NONE;
+    }
+
     T_Image image;
     const char* error = "";
     if (!Image_Load(path, &image, &error)) {
@@ -47,8 +53,7 @@ unsigned CRenderer::Texture_AddToList(char* path, unsigned long value)
             Logfile->Print("Texture %s: %s\n", path, error);
         return TEXTURE_NONE;
     }
-    IDirect3DTexture9* texture = D3DDevice ? Texture_Create(image.Pixels.data(), image.Width, image.Height, value == 0)
-                                           : nullptr;
+    IDirect3DTexture9* texture = Texture_Create(image.Pixels.data(), image.Width, image.Height, value == 0);
     if (!texture) {
         if (Logfile)
             Logfile->Print("Texture %s: the device could not create a %ux%u texture\n", path, image.Width,

@@ -104,7 +104,11 @@ bool CSkin::Skin_Upload(const T_SkinMesh& mesh, const char* folder, const char* 
     std::vector<T_SkinGroup> alphaGroups;
     for (const T_SkinMeshGroup& g : mesh.Groups) {
         T_SkinGroup group = {g.Material, TEXTURE_NONE, false, g.StartIndex, g.TriangleCount};
-        if (!g.DiffuseMap.empty()) {
+        if (!g.DiffuseMap.empty() && !SkinPath_IsContained(g.DiffuseMap)) {
+            if (renderer->Logfile)
+                renderer->Logfile->Print("Skin %s: texture %s refused, the name leads out of the skin's folder\n", path,
+                                         g.DiffuseMap.c_str());
+        } else if (!g.DiffuseMap.empty()) {
             std::string picture = std::string(folder) + g.DiffuseMap;
             group.Texture = renderer->Texture_AddToList(const_cast<char*>(picture.c_str()));
             group.AlphaTest = group.Texture < TEXTURE_NONE && (g.AlphaMap || Picture_HasAlpha(picture));

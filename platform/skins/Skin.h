@@ -42,7 +42,9 @@ private:
     };
 
     // Uploads a parsed mesh through renderer: buffers, textures (paths relative to folder), bounds.
-    // False (and one log line naming path) when the device refuses a buffer; the skin stays empty.
+    // A texture name that leads out of folder is refused with a log line; its material draws
+    // untextured. False (and one log line naming path) when the device refuses a buffer; the skin
+    // stays empty.
     bool Skin_Upload(const T_SkinMesh& mesh, const char* folder, const char* path, CRenderer* renderer);
     void Groups_Draw();
     void Buffers_Release();

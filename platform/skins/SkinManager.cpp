@@ -20,23 +20,6 @@ bool File_Exists(const std::string& path)
     return true;
 }
 
-// A name stays inside the skin folders: not absolute, no ".." part (either separator counts).
-bool Name_StaysInFolders(const std::string& name)
-{
-    if (name.empty() || name[0] == '/' || name[0] == '\\' || (name.size() > 1 && name[1] == ':'))
-        return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("/\\", start);
-        if (end == std::string::npos)
-            end = name.size();
-        if (name.compare(start, end - start, "..") == 0)
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 // The folder part of a path, with its trailing separator ("" for a bare file name).
 std::string Path_Folder(const std::string& path)
 {
@@ -72,7 +55,7 @@ CSkin* CSkinManager::AddSkinToList(char* name)
         return known->second;
     Skins[key] = nullptr; // a failure below is remembered: the name is not tried again
 
-    if (!Name_StaysInFolders(key)) {
+    if (!SkinPath_IsContained(key)) {
         if (log)
             log->Print("Skin %s: refused, the name leads out of the skin folders\n", name);
         return nullptr;

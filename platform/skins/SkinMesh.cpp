@@ -219,3 +219,19 @@ bool SkinMesh_Parse(const std::string& objText, const std::string& mtlText, T_Sk
     bool parsed = reader.ParseFromString(objText, mtlText, config);
     return Reader_Finish(reader, parsed, mesh, error, warning);
 }
+
+bool SkinPath_IsContained(const std::string& name)
+{
+    if (name.empty() || name[0] == '/' || name[0] == '\\' || (name.size() > 1 && name[1] == ':'))
+        return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos)
+            end = name.size();
+        if (name.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}

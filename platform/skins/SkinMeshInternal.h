@@ -33,3 +33,7 @@ bool SkinMesh_Load(const std::string& path, const std::string& folder, T_SkinMes
 // The same from text already in memory: mtlText stands for every MTL file the OBJ names.
 bool SkinMesh_Parse(const std::string& objText, const std::string& mtlText, T_SkinMesh* mesh, std::string* error,
                     std::string* warning);
+
+// Whether a file name from a skin's data (the object list, an MTL) stays below the folder it is
+// joined to: not empty, not absolute, no ".." part (either separator counts).
+bool SkinPath_IsContained(const std::string& name);

@@ -64,9 +64,13 @@ void View_Sync(Gtk_View& view)
             gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(control.Widget), item.Checked);
             break;
         case DIALOG_LTEXT:
-        case DIALOG_CTEXT:
-            gtk_label_set_text(GTK_LABEL(control.Widget), Text_ToMnemonic(item.Text, false).c_str());
+        case DIALOG_CTEXT: {
+            const std::string text = Text_ToMnemonic(item.Text, false);
+            gtk_label_set_text(GTK_LABEL(control.Widget), text.c_str());
+            if (control.Kind == DIALOG_LTEXT)
+                gtk_widget_set_tooltip_text(control.Widget, text.empty() ? nullptr : text.c_str());
             break;
+        }
         default:
             break;
         }
@@ -174,10 +178,19 @@ GtkWidget* Control_Widget(Gtk_View& view, const Shim_DialogItem& item, std::vect
     case DIALOG_LTEXT:
     case DIALOG_CTEXT:
         widget = gtk_label_new(Text_ToMnemonic(item.Text, false).c_str());
-        gtk_label_set_line_wrap(GTK_LABEL(widget), TRUE);
-        gtk_label_set_max_width_chars(GTK_LABEL(widget), 1);
-        gtk_label_set_justify(GTK_LABEL(widget), c.Kind == DIALOG_CTEXT ? GTK_JUSTIFY_CENTER : GTK_JUSTIFY_LEFT);
-        gtk_label_set_xalign(GTK_LABEL(widget), c.Kind == DIALOG_CTEXT ? 0.5f : 0.0f);
+        gtk_label_set_max_width_chars(GTK_LABEL(widget), 1); // the template's width rules, not the text's
+        if (c.Kind == DIALOG_CTEXT) {
+            gtk_label_set_line_wrap(GTK_LABEL(widget), TRUE);
+            gtk_label_set_justify(GTK_LABEL(widget), GTK_JUSTIFY_CENTER);
+        } else {
+            // Texts the program fills get one line cut to the control, as a static text is clipped,
+            // and the whole text as tooltip; fixed captions keep their natural width.
+            if (c.Id != IDC_STATIC)
+                gtk_label_set_ellipsize(GTK_LABEL(widget), PANGO_ELLIPSIZE_END);
+            else
+                gtk_label_set_max_width_chars(GTK_LABEL(widget), -1);
+            gtk_label_set_xalign(GTK_LABEL(widget), 0.0f);
+        }
         gtk_label_set_yalign(GTK_LABEL(widget), 0.0f);
         break;
     case DIALOG_GROUPBOX:

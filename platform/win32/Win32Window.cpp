@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@ struct Shim_WindowClass {
 };
 
 std::map<std::string, Shim_WindowClass> g_Classes;
-std::vector<HWND> g_Windows; // in creation order; the first one receives events addressed to no window
+// Every live window in creation order; the first one receives events addressed to no window. The
+// records are freed with the registry at exit; SDL takes its windows down with the process.
+std::vector<std::unique_ptr<HWND__>> g_Windows;
 std::deque<MSG> g_Queue;
 bool g_QuitPosted = false;
 int g_QuitCode = 0;
@@ -26,20 +29,18 @@ std::string g_LastError;
 
 bool Window_IsKnown(HWND window)
 {
-    return window && std::find(g_Windows.begin(), g_Windows.end(), window) != g_Windows.end();
+    return window && std::any_of(g_Windows.begin(), g_Windows.end(),
+                                 [window](const std::unique_ptr<HWND__>& known) { return known.get() == window; });
 }
 
 // The window an SDL event belongs to: the one with its id, else the first window of the program
 // (pushed events, SDL_QUIT and events of the renderer's hidden off-screen window carry no id of ours).
 HWND Window_ForEvent(Uint32 windowID)
 {
-    for (HWND window : g_Windows)
+    for (const auto& window : g_Windows)
         if (window->WindowID != 0 && window->WindowID == windowID)
-            return window;
-    for (HWND window : g_Windows)
-        if (!window->Dialog)
-            return window;
-    return nullptr;
+            return window.get();
+    return g_Windows.empty() ? nullptr : g_Windows.front().get();
 }
 
 void Queue_Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -171,26 +172,23 @@ HWND CreateWindowEx(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, i
         Shim_SetLastError("CreateWindowEx: window class not registered");
         return nullptr;
     }
-    HWND window = new HWND__{};
+    auto record = std::make_unique<HWND__>();
+    HWND window = record.get();
     window->Proc = found->second.Proc;
     window->ClassName = found->first;
     if (parent == HWND_MESSAGE) {
         if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
             Shim_SetLastError(SDL_GetError());
-            delete window;
             return nullptr;
         }
         window->HeldSubsystem = SDL_INIT_EVENTS;
     } else {
         if (width <= 0 || height <= 0) {
             Shim_SetLastError("CreateWindowEx: window of zero size");
-            delete window;
             return nullptr;
         }
-        if (!Shim_VideoAcquire()) {
-            delete window;
+        if (!Shim_VideoAcquire())
             return nullptr;
-        }
         Uint32 flags = SDL_WINDOW_OPENGL | ((style & WS_VISIBLE) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
         if (style & WS_THICKFRAME)
             flags |= SDL_WINDOW_RESIZABLE;
@@ -202,13 +200,12 @@ HWND CreateWindowEx(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, i
         if (!window->Window) {
             Shim_SetLastError(SDL_GetError());
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            delete window;
             return nullptr;
         }
         window->WindowID = SDL_GetWindowID(window->Window);
         window->HeldSubsystem = SDL_INIT_VIDEO;
     }
-    g_Windows.push_back(window);
+    g_Windows.push_back(std::move(record));
     return window;
 }
 
@@ -217,14 +214,14 @@ BOOL DestroyWindow(HWND window)
     if (!Window_IsKnown(window))
         return FALSE;
     SendMessage(window, WM_DESTROY, 0, 0);
-    g_Windows.erase(std::find(g_Windows.begin(), g_Windows.end(), window));
     g_Queue.erase(std::remove_if(g_Queue.begin(), g_Queue.end(), [window](const MSG& m) { return m.hwnd == window; }),
                   g_Queue.end());
     if (window->Window)
         SDL_DestroyWindow(window->Window);
     if (window->HeldSubsystem)
         SDL_QuitSubSystem(window->HeldSubsystem);
-    delete window;
+    g_Windows.erase(std::find_if(g_Windows.begin(), g_Windows.end(),
+                                 [window](const std::unique_ptr<HWND__>& known) { return known.get() == window; }));
     return TRUE;
 }
 

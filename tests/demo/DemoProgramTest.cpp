@@ -31,11 +31,13 @@ protected:
         fs::create_directories(Folder);
     }
 
-    // Runs the program off-screen with its log in the test's own folder.
-    T_Run Run(const std::string& arguments)
+    // Runs the program (off-screen unless environment gives it a display) with its log in the
+    // test's own folder.
+    T_Run Run(const std::string& arguments, const std::string& environment = "-u DISPLAY")
     {
         const fs::path errors = Folder / "stderr.txt";
-        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(OUTDOOR_DEMO) + "' --data '" +
+        const std::string command = "env -u WAYLAND_DISPLAY " + environment + " '" + std::string(OUTDOOR_DEMO) +
+                                    "' --data '" +
                                     Folder.string() + "' " + arguments + " > /dev/null 2> '" + errors.string() + "'";
         const int status = std::system(command.c_str());
         T_Run run;
@@ -97,6 +99,19 @@ TEST_F(DemoProgram, ThreeFramesLeaveTheLogAndTheScreenshot)
     stbi_image_free(pixels);
 }
 
+// A size the adapter does not list still makes a window or an off-screen device of that size.
+TEST_F(DemoProgram, TheModeOfTheCommandLineSizesTheFrame)
+{
+    const fs::path shot = Folder / "small.png";
+    T_Run run = Run("--no-dialog --mode 320x200 --frames 1 --screenshot '" + shot.string() + "'");
+    ASSERT_EQ(run.Exit, 0) << run.Errors;
+    int width = 0, height = 0, channels = 0;
+    ASSERT_TRUE(stbi_info(shot.c_str(), &width, &height, &channels)) << shot;
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 200);
+    EXPECT_NE(Log().find("320x200"), std::string::npos) << Log();
+}
+
 TEST_F(DemoProgram, ACloseRequestDuringAFrameRunsExactlyOneMoreFrame)
 {
     T_Run run = Run("--no-dialog --frames 100 --fixed-step 16 --verbose --input '" + Script("4 close\n").string() + "'");
@@ -109,8 +124,10 @@ TEST_F(DemoProgram, ACloseRequestDuringAFrameRunsExactlyOneMoreFrame)
 
 TEST_F(DemoProgram, RightClickTogglesLookModeWhichTurnsTheCameraAndKeepsTheGuiPointer)
 {
-    const std::string script = "1 mouse move 200 150\n"
-                               "2 mouse right down\n"
+    const std::string script = "# look mode\n"
+                               "1 mouse move 200 150\n"
+                               "\n"
+                               "2 mouse right down   # on\n"
                                "2 mouse right up\n"
                                "3 mouse move 500 350\n" // 100, 50 from the window centre
                                "5 mouse right down\n"
@@ -173,6 +190,14 @@ TEST_F(DemoProgram, CancellingTheDialogEndsWithoutWindowOrLog)
     run = Run("--dialog-answer ok --frames 1");
     EXPECT_EQ(run.Exit, 0) << run.Errors;
     EXPECT_NE(Log().find("Init complete"), std::string::npos) << "OK runs the demo";
+}
+
+TEST_F(DemoProgram, ADialogThatCannotBeShownEndsWithAMessage)
+{
+    T_Run run = Run("--frames 1", "DISPLAY=:4321 XDG_RUNTIME_DIR=/tmp");
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_NE(run.Errors.find("the start-up dialog cannot be shown"), std::string::npos) << run.Errors;
+    EXPECT_FALSE(fs::exists(Folder / "Render_Log.txt"));
 }
 
 TEST_F(DemoProgram, WrongSettingsEndWithAMessageAndNoCrash)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -64,9 +65,11 @@ bool DataTree_Build(const T_DataTreeOptions& options)
         if (!Folder_Make(folder))
             return false;
 
-    CLandscape land(seed);
+    std::unique_ptr<CLandscape> shaped; // made by the first step, read by the later ones
     std::vector<T_Step> steps = {
         {"zone", [&](std::string& detail) {
+             shaped = std::make_unique<CLandscape>(seed);
+             const CLandscape& land = *shaped;
              std::vector<T_ZoneSector> sectors = Zone_FromHeightField(land.Field());
              char text[128];
              std::snprintf(text, sizeof(text), "%zu sectors, heights %.1f to %.1f", sectors.size(), land.Lowest(),
@@ -77,7 +80,7 @@ bool DataTree_Build(const T_DataTreeOptions& options)
         {"ground textures", [&](std::string& detail) {
              const unsigned size = 1024;
              CImage withSnow(size, size), withoutSnow(size, size);
-             Ground_PaintColourMaps(land, seed ^ 0x67726F756E64ull, size, withSnow, withoutSnow);
+             Ground_PaintColourMaps(*shaped, seed ^ 0x67726F756E64ull, size, withSnow, withoutSnow);
              CImage detailMap = Ground_PaintDetail(seed ^ 0x64657461696Cull, 256);
              detail = "!final.bmp, final.bmp 1024x1024; dm.bmp 256x256";
              return Image_Save(withSnow, base + "!final.bmp") && Image_Save(withoutSnow, base + "final.bmp") &&
@@ -101,7 +104,7 @@ bool DataTree_Build(const T_DataTreeOptions& options)
              return true;
          }},
         {"objects", [&](std::string& detail) {
-             std::vector<T_ObjectListEntry> objects = Objects_Place(land, seed ^ 0x6F626A656374ull);
+             std::vector<T_ObjectListEntry> objects = Objects_Place(*shaped, seed ^ 0x6F626A656374ull);
              std::string error;
              if (!ObjectList_Write((zone + "ObjList.dat").c_str(), objects, &error)) {
                  std::fprintf(stderr, "Quenta3DDataGen: cannot write %sObjList.dat: %s\n", zone.c_str(), error.c_str());

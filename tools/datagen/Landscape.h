@@ -25,7 +25,7 @@ public:
     static constexpr unsigned SamplesPerSide = SectorsPerSide * 16 + 1; // every 2 units
     static constexpr T_Place Start = {280.0f, 180.0f};               // the demo's camera start
     static constexpr T_Place Fountain = {413.5f, 170.9f};            // the particle fountain
-    static constexpr float StartHeight = 8.0f;                       // ground under the start, units
+    static constexpr float StartHeight = 13.0f;                      // ground under the start, units
     static constexpr float FountainHeight = 16.5f;                   // the plaza's ground, units
     static constexpr float PlazaRadius = 13.0f;                      // flat plaza around the fountain
 

@@ -93,6 +93,11 @@ void Sector_Put(std::vector<uint8_t>& out, const T_WorldSourceSector& sector)
 
 T_Vector3D Vector_Sub(const T_Vector3D& a, const T_Vector3D& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 float Vector_Dot(const T_Vector3D& a, const T_Vector3D& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+T_Vector3D Vector_Unit(const T_Vector3D& v)
+{
+    const float length = std::sqrt(Vector_Dot(v, v));
+    return length > 0.0f ? T_Vector3D{v.x / length, v.y / length, v.z / length} : v;
+}
 T_Vector3D Vector_Cross(const T_Vector3D& a, const T_Vector3D& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -107,23 +112,17 @@ void Quad_Order(const T_Vector3D in[4], T_Vector3D facing, T_Vector3D out[4])
         out[k] = in[keep ? k : 3 - k];
 }
 
-// Appends the ordered corners as vertices; returns the index of the first.
+// Appends the ordered corners as vertices; returns the index of the first. Texture coordinates are
+// positions along the first and second edge's directions, so coplanar quads of one face line up.
 uint32_t Quad_AddVertices(T_WorldSourceSector& sector, const T_Vector3D corners[4], T_Vector3D facing, float tile)
 {
     const uint32_t first = static_cast<uint32_t>(sector.Vertices.size());
-    T_Vector3D edgeU = Vector_Sub(corners[1], corners[0]);
-    T_Vector3D edgeV = Vector_Sub(corners[3], corners[0]);
-    const float lengthU = std::sqrt(Vector_Dot(edgeU, edgeU));
-    const float lengthV = std::sqrt(Vector_Dot(edgeV, edgeV));
-    const float length = std::sqrt(Vector_Dot(facing, facing));
-    const T_Vector3D normal = length > 0.0f ? T_Vector3D{facing.x / length, facing.y / length, facing.z / length}
-                                            : facing;
-    for (int k = 0; k < 4; ++k) {
-        const T_Vector3D offset = Vector_Sub(corners[k], corners[0]);
-        const float u = lengthU > 0.0f ? Vector_Dot(offset, edgeU) / lengthU : 0.0f;
-        const float v = lengthV > 0.0f ? Vector_Dot(offset, edgeV) / lengthV : 0.0f;
-        sector.Vertices.push_back({corners[k], normal, u / tile, v / tile});
-    }
+    const T_Vector3D axisU = Vector_Unit(Vector_Sub(corners[1], corners[0]));
+    const T_Vector3D axisV = Vector_Unit(Vector_Sub(corners[3], corners[0]));
+    const T_Vector3D normal = Vector_Unit(facing);
+    for (int k = 0; k < 4; ++k)
+        sector.Vertices.push_back(
+            {corners[k], normal, Vector_Dot(corners[k], axisU) / tile, Vector_Dot(corners[k], axisV) / tile});
     return first;
 }
 

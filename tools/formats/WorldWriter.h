@@ -92,8 +92,8 @@ struct T_WorldSource {
 
 // Builders for sectors. Corners go round the quad's edge in either order; they are stored so that
 // the quad is wound clockwise seen from the side facing points to (its plane faces there).
-// Adds 4 vertices with facing as normal and tu, tv = position along the first and second edge /
-// tile, and two triangles to the sector's surface of that material (a new surface if it has none).
+// Adds 4 vertices with facing as normal and tu, tv = the position along the first and second edge's
+// direction / tile (so coplanar quads line up), and two triangles to the sector's surface of that material (a new surface if it has none).
 void WorldSector_AddQuad(T_WorldSourceSector& sector, uint32_t material, const T_Vector3D corners[4],
                          T_Vector3D facing, bool solid, float tile = 1.0f);
 // Adds 4 vertices and a portal through them to target, its plane facing into the sector.

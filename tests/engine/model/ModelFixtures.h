@@ -119,7 +119,13 @@ public:
         LogStart = File_ReadAll(logPath).size();
     }
 
-    // What was logged after the device was set up.
+    // Empties the log (it keeps only its opening line).
+    void LogRestart()
+    {
+        Log.Open(const_cast<char*>(LogPath.c_str()));
+        LogStart = File_ReadAll(LogPath.c_str()).size();
+    }
+    // What was logged after the device was set up or the last LogRestart.
     std::string LogText() const { return File_ReadAll(LogPath.c_str()).substr(LogStart); }
 
     ModelTestFolder Folder; // first: the folder is left after the log and device are gone

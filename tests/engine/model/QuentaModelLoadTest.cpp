@@ -236,6 +236,7 @@ TEST_F(QuentaModelLoad, every_truncation_is_refused)
         const std::vector<uint8_t> bytes = Layout_Bytes(layout, source);
         for (size_t length = 0; length < bytes.size(); ++length) {
             ASSERT_TRUE(Load(layout, bytes)) << "the whole input loads";
+            renderer.LogRestart();
             ASSERT_FALSE(LoadPrefix(layout, bytes, length)) << "prefix of " << length << " bytes";
             ExpectEmpty(model);
             const std::string line = LastLogLine();

@@ -6,14 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "PixelImage.h"
 #include "SkyTestSupport.h"
 #include "core/Camera.h"
 #include "sky/SkyDome.h"
 #include "win32/Win32Core.h"
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
 
 namespace {
 
@@ -21,30 +18,6 @@ constexpr unsigned WIDTH = 400, HEIGHT = 300;
 constexpr uint32_t CLEAR = 0xFFFF00FF; // magenta: sky missing where it shows
 
 unsigned DomeIndex(unsigned ring, unsigned j, unsigned k) { return (ring * 61 + j) * 2 + k; }
-
-struct T_Image {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels; // 0xFFRRGGBB, top row first
-    uint32_t At(int x, int y) const
-    {
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return 0;
-        return pixels[size_t(y) * width + x];
-    }
-};
-
-bool Image_Load(const std::string& path, T_Image* image)
-{
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &image->width, &image->height, &channels, 3);
-    if (!data)
-        return false;
-    image->pixels.resize(size_t(image->width) * image->height);
-    for (size_t i = 0; i < image->pixels.size(); i++)
-        image->pixels[i] = 0xFF000000u | data[3 * i] << 16 | data[3 * i + 1] << 8 | data[3 * i + 2];
-    stbi_image_free(data);
-    return true;
-}
 
 uint32_t Color_Lerp(uint32_t a, uint32_t b, double t)
 {
@@ -131,18 +104,7 @@ protected:
         const D3DMATRIX view = CRenderer::Matrix2D3D(at.GetCameraMatrix());
         D3DMATRIX projection;
         dx.D3DDevice->GetTransform(D3DTS_PROJECTION, &projection);
-        double v[4], c[4];
-        const double in[4] = {p.x, p.y, p.z, 1.0};
-        for (int col = 0; col < 4; col++)
-            v[col] = in[0] * view.m[0][col] + in[1] * view.m[1][col] + in[2] * view.m[2][col] + in[3] * view.m[3][col];
-        for (int col = 0; col < 4; col++)
-            c[col] = v[0] * projection.m[0][col] + v[1] * projection.m[1][col] + v[2] * projection.m[2][col] +
-                     v[3] * projection.m[3][col];
-        if (c[3] <= 0)
-            return false;
-        *x = int(std::floor((c[0] / c[3] + 1) / 2 * WIDTH));
-        *y = int(std::floor((1 - c[1] / c[3]) / 2 * HEIGHT));
-        return *x >= 0 && *y >= 0 && *x < int(WIDTH) && *y < int(HEIGHT);
+        return Image_Project(view, projection, p, WIDTH, HEIGHT, x, y);
     }
 
     CDX dx;

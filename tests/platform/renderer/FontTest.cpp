@@ -54,6 +54,17 @@ TEST_F(Font, CreateFillsTheGridCellsOfTheRangeOnly)
         EXPECT_EQ(0.0f, font.Glyph[c].Width) << c;
         EXPECT_EQ(0.0f, font.Glyph[c].U1) << c;
     }
+    // The atlas, loaded with mipmaps, keeps level 0 only (smaller levels mix neighbouring
+    // cells), under the same id and path.
+    IDirect3DTexture9* atlas = dx.TextureList[font.Texture].Texture;
+    EXPECT_EQ(1u, atlas->GetLevelCount());
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(D3D_OK, atlas->LockRect(0, &locked, nullptr, D3DLOCK_READONLY));
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(locked.pBits) + 70 * locked.Pitch);
+    EXPECT_EQ(0xffffffffu, row[16 + 3]) << "ink of 'A'";
+    EXPECT_EQ(0x00ffffffu, row[16 + 14]);
+    atlas->UnlockRect(0);
+    EXPECT_EQ(font.Texture, Load(path));
 }
 
 TEST_F(Font, WriteDrawsGradientQuadsAdvancingByTheInk)

@@ -12,6 +12,7 @@
 #include "ImageFixtures.h"
 #include "core/Logfile.h"
 #include "core/Renderer.h"
+#include "win32/Win32Window.h"
 
 namespace {
 
@@ -218,4 +219,81 @@ TEST_F(OffscreenFrame, SkyBoxShowsTheFaceTheCameraLooksAt)
         for (int x = 0; x < 400; ++x)
             grey += Colour_Near(shot.At(x, y), 0x808080, 2);
     EXPECT_EQ(0, grey) << "pixels of the clear colour show through the box";
+}
+
+// A white triangle's slanted edge on black: with samples and RenderFlag 8 on, edge pixels take
+// in-between greys; with the flag off, or on a device made without samples, every pixel is black
+// or white.
+TEST(OffscreenMultisample, SamplesSmoothEdgesWhileRenderFlagEightIsOn)
+{
+    const struct {
+        uint8_t Samples;
+        bool Flag;
+        bool Smooth;
+    } cases[] = {{4, true, true}, {4, false, false}, {0, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.Samples) * 10 + c.Flag);
+        CDX dx;
+        if (c.Samples && !dx.Multisample_IsSupported(0, D3DFMT_X8R8G8B8, c.Samples))
+            GTEST_SKIP() << "no 4-sample framebuffers here";
+        D3DDISPLAYMODE mode{200, 150, 60, D3DFMT_X8R8G8B8};
+        ASSERT_TRUE(dx.Device_Init(nullptr, 0, mode, false, false, c.Samples));
+        dx.ClearColor_Set(0, 0xff000000);
+        dx.Render_Begin();
+        dx.RenderFlag_Set(7, false);
+        dx.RenderFlag_Set(8, c.Flag);
+        dx.D3DDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        dx.Projection_Set2D(800.0f, 600.0f);
+        dx.VertexFormat_Set(1);
+        T_Vertex_PD triangle[3] = {{-300, -250, 0.5f, 0xffffffff}, {-250, 250, 0.5f, 0xffffffff},
+                                   {300, -200, 0.5f, 0xffffffff}};
+        dx.Draw_TriangleFan(triangle, 3, sizeof(T_Vertex_PD));
+        dx.Render_End();
+        const std::string path = "multisample_" + std::to_string(c.Samples) + (c.Flag ? "_on" : "_off") + ".png";
+        ASSERT_TRUE(dx.Screenshot_Save(path.c_str()));
+        T_Shot shot;
+        ASSERT_TRUE(Shot_Load(path, &shot));
+        int between = 0, white = 0;
+        for (int y = 0; y < shot.Height; ++y)
+            for (int x = 0; x < shot.Width; ++x) {
+                const uint32_t g = shot.At(x, y) & 255;
+                between += g > 16 && g < 240;
+                white += g >= 240;
+            }
+        EXPECT_GT(white, 5000) << "the triangle is drawn";
+        if (c.Smooth)
+            EXPECT_GT(between, 100);
+        else
+            EXPECT_EQ(0, between);
+    }
+}
+
+// The device on a window of the Win32 shim: the context lives on its SDL window and Present
+// swaps it; the frame reads back as off-screen.
+TEST(WindowDevice, DrawsIntoTheShimWindowAndPresents)
+{
+    WNDCLASSEX windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = DefWindowProc;
+    windowClass.lpszClassName = "RendererTest";
+    ASSERT_NE(0, RegisterClassEx(&windowClass));
+    HWND window = CreateWindowEx(0, "RendererTest", "Renderer", WS_VISIBLE | WS_CAPTION, 0, 0, 320, 240, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, window) << Shim_GetLastError();
+    {
+        CDX dx;
+        ASSERT_TRUE(dx.Device_Init(window, 0, D3DDISPLAYMODE{320, 240, 60, D3DFMT_X8R8G8B8}, false, true, 0));
+        for (int frame = 0; frame < 2; ++frame) {
+            dx.ClearColor_Set(0, frame ? 0xff10a050 : 0xffa01050);
+            dx.Render_Begin();
+            dx.Render_End();
+        }
+        const std::string path = "window_frame.png";
+        ASSERT_TRUE(dx.Screenshot_Save(path.c_str()));
+        T_Shot shot;
+        ASSERT_TRUE(Shot_Load(path, &shot));
+        ASSERT_EQ(320, shot.Width);
+        EXPECT_TRUE(Colour_Near(shot.At(160, 120), 0x10a050)) << "the second frame";
+    }
+    EXPECT_TRUE(DestroyWindow(window));
 }

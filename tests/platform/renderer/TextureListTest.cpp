@@ -190,3 +190,15 @@ TEST_F(TextureList, DeviceReleaseReleasesEveryTexture)
     EXPECT_EQ(nullptr, dx.D3DDevice);
     EXPECT_EQ(0u, texture->Release()) << "the renderer held exactly one reference";
 }
+
+TEST_F(TextureList, NothingLoadsWithoutADevice)
+{
+    const std::string path = Path("early.png");
+    ASSERT_TRUE(File_Write(path, Image_Encode(E_ImageFormat::Png, 1, 1, {0xffffffff})));
+    CDX early;
+    early.Logfile = &log;
+    std::string copy = path;
+    EXPECT_EQ(TEXTURE_NONE, early.Texture_AddToList(&copy[0]));
+    EXPECT_EQ(0u, early.Texture_GetCount());
+    EXPECT_EQ(1u, LogLines("no device").size());
+}

@@ -202,3 +202,16 @@ TEST_F(SkinTest, MissingMtlIsLoggedAndTheMeshLoadsPlain)
     skin->Render_Model();
     EXPECT_EQ(Device()->Count("DrawIndexedPrimitive"), 1u);
 }
+
+TEST_F(SkinTest, TextureNamesThatLeaveTheFolderAreRefused)
+{
+    ASSERT_TRUE(Tga_Write(folder + "/secret.tga", 8, [](unsigned, unsigned) { return 0xFF102030u; }));
+    ASSERT_TRUE(File_Write(Local("sly.mtl"), "newmtl m\nKd 1 1 1\nmap_Kd ../secret.tga\n"));
+    ASSERT_TRUE(File_Write(Local("sly.obj"), std::string("mtllib sly.mtl\nusemtl m\n") + kBoxObj));
+    CSkin* skin = Add("sly.obj");
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(LogLines("texture ../secret.tga refused").size(), 1u);
+    EXPECT_EQ(dx.Texture_GetCount(), 0u);
+    skin->Render_Model();
+    EXPECT_EQ(Device()->BoundTexture(0), nullptr);
+}

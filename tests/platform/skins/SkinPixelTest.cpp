@@ -172,5 +172,4 @@ TEST_F(SkinPixels, DemoSkinsStandLitOnTheirOrigin)
         T_Vector3D middle = {at[i].x, at[i].y + b.Center.y * 0.8f, at[i].z};
         EXPECT_NE(At(pixels, middle), kClear) << names[i] << " is not drawn around its middle";
     }
-    std::printf("demo skins drawn to %s/demo_skins.png\n", folder.c_str());
 }

@@ -18,6 +18,13 @@
 #include <stb_image.h>
 #include <tiny_obj_loader.h>
 
+#include "core/Logfile.h"
+#include "core/Renderer.h"
+#include "d3d9/RecordingDevice.h"
+#include "skins/Skin.h"
+#include "skins/SkinManager.h"
+#include "tools/ObjectListReader.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -59,11 +66,6 @@ struct T_ZoneSample {
     float x, y, z, nx, ny, nz;
 };
 
-struct T_ListedObject {
-    float x, z;
-    std::string Name;
-};
-
 // The generated tree of seed 1, built once for the suite.
 class GeneratedTree : public ::testing::Test {
 protected:
@@ -92,31 +94,10 @@ protected:
         return samples;
     }
 
-    // Read the way the demo reads it (numbers by formatted input, names by lines).
-    static std::vector<T_ListedObject> Objects_Read()
+    static std::vector<T_ReadObject> Objects_Read()
     {
-        std::vector<T_ListedObject> objects;
-        FILE* file = std::fopen((Root / "World/Zone_001/ObjList.dat").c_str(), "r");
-        unsigned count = 0;
-        if (!file || std::fscanf(file, "%u", &count) != 1)
-            return objects;
-        for (unsigned i = 0; i < count; ++i) {
-            float x, y, z, rx, ry, rz;
-            if (std::fscanf(file, "%f %f %f %f %f %f", &x, &y, &z, &rx, &ry, &rz) != 6)
-                break;
-            char line[255];
-            std::string name;
-            while (std::fgets(line, sizeof(line), file)) {
-                if (line[0] == '/' || line[0] == '\n')
-                    continue;
-                for (const char* c = line; *c && *c != '\n'; ++c)
-                    if (*c != '"')
-                        name += *c;
-                break;
-            }
-            objects.push_back({x, z, name});
-        }
-        std::fclose(file);
+        std::vector<T_ReadObject> objects;
+        EXPECT_TRUE(ObjectList_ReadFile((Root / "World/Zone_001/ObjList.dat").string(), objects));
         return objects;
     }
 
@@ -200,6 +181,36 @@ TEST_F(GeneratedTree, EveryFileTheDemoLoadsIsThereAndDecodes)
     EXPECT_EQ(fs::file_size(Root / "World/Zone_001/area.dat"), 4u + 6964u * 256u);
 }
 
+TEST_F(GeneratedTree, SnowLiesOnlyOnTheRidgeAndTheDetailCentresOnGrey)
+{
+    int w, h, n, dw, dh;
+    unsigned char* snow = stbi_load((Root / "!final.bmp").c_str(), &w, &h, &n, 3);
+    unsigned char* bare = stbi_load((Root / "final.bmp").c_str(), &w, &h, &n, 3);
+    unsigned char* detail = stbi_load((Root / "dm.bmp").c_str(), &dw, &dh, &n, 1);
+    ASSERT_TRUE(snow && bare && detail);
+    // Picture row j covers z = j / 2: snow only where the ridge rises, north of the valley.
+    int differing = 0, southOfRidge = 0;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            const unsigned char* a = snow + (size_t(j) * w + i) * 3;
+            const unsigned char* b = bare + (size_t(j) * w + i) * 3;
+            if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) {
+                ++differing;
+                southOfRidge += j < 620; // z < 310
+                EXPECT_GE(a[0] + a[1] + a[2], b[0] + b[1] + b[2]) << "snow only brightens, at " << i << ", " << j;
+            }
+        }
+    EXPECT_GT(differing, w * h / 50);
+    EXPECT_EQ(southOfRidge, 0);
+    double sum = 0;
+    for (int i = 0; i < dw * dh; ++i)
+        sum += detail[i];
+    EXPECT_NEAR(sum / (dw * dh), 128.0, 6.0) << "a signed add around mid-grey leaves the ground's brightness";
+    stbi_image_free(snow);
+    stbi_image_free(bare);
+    stbi_image_free(detail);
+}
+
 TEST_F(GeneratedTree, FontCellsHoldTheirCharacterOnTheBaseline)
 {
     int w, h, n;
@@ -249,7 +260,7 @@ TEST_F(GeneratedTree, FountainPlazaAndStartMeadowHaveTheirGround)
         }
         if (std::hypot(s.x - 280.0f, s.z - 180.0f) < 10.0f) {
             ++meadow;
-            EXPECT_NEAR(s.y, 8.0f, 0.3f) << "at " << s.x << ", " << s.z;
+            EXPECT_NEAR(s.y, 13.0f, 0.3f) << "at " << s.x << ", " << s.z;
             EXPECT_GT(s.ny, 0.99f);
         }
     }
@@ -262,15 +273,15 @@ TEST_F(GeneratedTree, FountainPlazaAndStartMeadowHaveTheirGround)
 
 TEST_F(GeneratedTree, ObjectsNameSkinsThatLoadAndKeepTheStartClear)
 {
-    std::vector<T_ListedObject> objects = Objects_Read();
+    std::vector<T_ReadObject> objects = Objects_Read();
     ASSERT_GE(objects.size(), 200u);
     ASSERT_LE(objects.size(), 1000u);
     std::map<std::string, bool> loaded;
     std::map<std::string, int> byFolder;
-    for (const T_ListedObject& o : objects) {
-        EXPECT_GE(o.x, 0.0f);
-        EXPECT_LE(o.x, 512.0f);
-        EXPECT_GT(std::hypot(o.x - 280.0f, o.z - 180.0f), 30.0f) << o.Name << " in the start meadow";
+    for (const T_ReadObject& o : objects) {
+        EXPECT_GE(o.Position.x, 0.0f);
+        EXPECT_LE(o.Position.x, 512.0f);
+        EXPECT_GT(std::hypot(o.Position.x - 280.0f, o.Position.z - 180.0f), 30.0f) << o.Name << " in the start meadow";
         if (loaded.count(o.Name))
             continue;
         // The demo's search order: the zone's own folder first, then the shared one.
@@ -295,4 +306,47 @@ TEST_F(GeneratedTree, ObjectsNameSkinsThatLoadAndKeepTheStartClear)
     EXPECT_GE(loaded.size(), 8u);
     EXPECT_GT(byFolder["local"], 0);
     EXPECT_GT(byFolder["global"], 0);
+}
+
+TEST_F(GeneratedTree, ObjectSkinsLoadThroughTheSkinsLibraryAndFoliageIsAlphaTested)
+{
+    CDX dx;
+    CLogfile log;
+    std::string logPath = (Root / "skins-log.txt").string();
+    ASSERT_TRUE(log.Open(&logPath[0]));
+    dx.Logfile = &log;
+    dx.Device_UseRecording(true);
+    D3DDISPLAYMODE mode{64, 64, 60, D3DFMT_X8R8G8B8};
+    ASSERT_TRUE(dx.Device_Init(nullptr, 0, mode, false, false, 0));
+    auto* device = static_cast<CRecordingDevice*>(dx.D3DDevice);
+    CSkinManager skins;
+    std::snprintf(skins.LocalObjPath, sizeof(skins.LocalObjPath), "%s/World/Zone_001/lObj/", Root.c_str());
+    std::snprintf(skins.GlobalObjPath, sizeof(skins.GlobalObjPath), "%s/World/gObj/", Root.c_str());
+    skins.Link_Renderer(&dx);
+
+    std::map<std::string, bool> seen;
+    for (const T_ReadObject& o : Objects_Read()) {
+        if (seen[o.Name])
+            continue;
+        seen[o.Name] = true;
+        std::string name = o.Name;
+        CSkin* skin = skins.AddSkinToList(&name[0]);
+        ASSERT_NE(skin, nullptr) << o.Name;
+        device->ClearLog();
+        skin->Render_Model();
+        bool alphaTested = false;
+        for (const T_DeviceCall* draw : device->Draws())
+            alphaTested = alphaTested || draw->State->RenderState[D3DRS_ALPHATESTENABLE];
+        bool foliage = o.Name == "pine.obj" || o.Name == "oak.obj" || o.Name == "birch.obj" || o.Name == "bush.obj";
+        EXPECT_EQ(alphaTested, foliage) << o.Name;
+        // Objects stand on the ground: their box reaches below the origin (no gap on a slope), by less
+        // than half their height.
+        const T_BoundingData& b = skin->BoundingData;
+        EXPECT_LE(b.Min.y, 0.0f) << o.Name;
+        EXPECT_GT(b.Min.y, -0.5f * (b.Max.y - b.Min.y)) << o.Name;
+    }
+    std::ifstream in(logPath);
+    for (std::string line; std::getline(in, line);)
+        EXPECT_EQ(line.find("Texture"), std::string::npos) << line;
+    dx.Logfile = nullptr;
 }

@@ -6,47 +6,17 @@
 #include <vector>
 
 #include "formats/ObjectListWriter.h"
+#include "tools/ObjectListReader.h"
 
 namespace {
 
-struct T_ReadObject {
-    T_Vector3D Position, Rotation;
-    std::string Name;
-};
-
-// The demo's reader: "%u", then per object "%f %f %f" twice, then lines of at most 254 characters,
-// skipping those that begin with "/" or are empty; the name is the line without its double quotes and
-// line end, up to the second quote. Returns false when the text ends early.
+// The text through the demo's grammar, by way of a file.
 bool ObjectList_Read(const std::string& text, std::vector<T_ReadObject>& objects)
 {
     FILE* file = std::fopen("objlist-test.dat", "wb");
     std::fwrite(text.data(), 1, text.size(), file);
     std::fclose(file);
-    file = std::fopen("objlist-test.dat", "r");
-    unsigned count = 0;
-    bool ok = std::fscanf(file, "%u", &count) == 1;
-    for (unsigned i = 0; ok && i < count; ++i) {
-        T_ReadObject o;
-        ok = std::fscanf(file, "%f %f %f", &o.Position.x, &o.Position.y, &o.Position.z) == 3 &&
-             std::fscanf(file, "%f %f %f", &o.Rotation.x, &o.Rotation.y, &o.Rotation.z) == 3;
-        char line[255];
-        bool named = false;
-        while (ok && !named && std::fgets(line, sizeof(line), file)) {
-            if (line[0] == '/' || line[0] == '\n' || line[0] == '\0')
-                continue;
-            int quotes = 0;
-            for (const char* c = line; *c && *c != '\n' && quotes < 2; ++c) {
-                if (*c == '"')
-                    ++quotes;
-                else
-                    o.Name += *c;
-            }
-            named = true;
-        }
-        ok = ok && named;
-        objects.push_back(o);
-    }
-    std::fclose(file);
+    bool ok = ObjectList_ReadFile("objlist-test.dat", objects);
     std::remove("objlist-test.dat");
     return ok;
 }

@@ -1,0 +1,49 @@
+// IndoorDemo's shared state: the renderer, the world and its camera, the command line, the loop's flags.
+#pragma once
+
+#include <Quenta3D.h>
+
+#include <string>
+#include <vector>
+
+#include "Script.h"
+
+struct T_IndoorOptions {
+    std::string WorldFile;      // empty: Indoor/house.wld beside the program
+    unsigned Width = 800, Height = 600; // pixels
+    bool Offscreen = false;     // no window: the off-screen device
+    unsigned Frames = 0;        // stop after this many frames; 0 runs until closed
+    unsigned FixedStep = 0;     // ms the manual clock advances per frame; 0 keeps the real clock
+    std::string InputScript;    // timed key and mouse events
+    std::string Screenshot;     // PNG of the last frame
+    std::string DataFolder;     // folder of the log, searched first for the data; empty: the program's
+    bool Walk = false;          // move level with the floor instead of flying
+    bool Verbose = false;       // log the camera sector and position every frame
+};
+
+enum T_IndoorParse { INDOOR_RUN, INDOOR_HELP, INDOOR_ERROR };
+
+T_IndoorParse Options_Parse(int argc, char** argv, bool hasDisplay, T_IndoorOptions* options, std::string* error);
+const char* Options_Usage();
+
+extern CDX* Renderer;
+extern HWND Indoor_Window;
+extern bool Indoor_Quit;
+extern bool Indoor_LookMode;     // right button: the mouse turns the camera
+extern bool Indoor_PickPending;  // a left click waits for the next frame's pick
+extern int Indoor_MouseX, Indoor_MouseY; // client pixels
+extern T_IndoorOptions Indoor_Options;
+extern std::vector<T_ScriptEvent> Indoor_Script;
+extern unsigned Indoor_FrameCount;
+extern char Path_Program[MAX_PATH];  // the log's folder, with a trailing separator
+extern char Path_Binary[MAX_PATH];   // the executable's folder, with a trailing separator
+
+extern CLogfile Logfile;
+extern CCamera Camera;
+extern CWorld World;
+
+// Log, device, font, world, camera, input and clock; false (with a line on stderr) when the world
+// cannot be loaded.
+bool Indoor_InitScene();
+void Indoor_Update();
+LRESULT CALLBACK Indoor_WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,93 @@
+// Input scripts: the lines that are events, the ones that are refused with their line number, and
+// the order of events by frame.
+#include <gtest/gtest.h>
+
+#include <Quenta3D.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Script.h"
+
+namespace {
+
+bool Script_LoadText(const std::string& text, std::vector<T_ScriptEvent>* events, std::string* error)
+{
+    const std::string path = "script_test.txt";
+    std::ofstream(path) << text;
+    return Script_Load(path.c_str(), events, error);
+}
+
+TEST(DemoScript, ReadsEveryKindOfEventAndKeepsFileOrderWithinAFrame)
+{
+    std::vector<T_ScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(Script_LoadText("# a walk\n"
+                                "3 key down W   # forward\n"
+                                "\n"
+                                "1 mouse move 400 300\n"
+                                "3 mouse right down\n"
+                                "0 key up dik_lshift\n"
+                                "3 close\n"
+                                "2 mouse left up\r\n",
+                                &events, &error))
+        << error;
+    struct {
+        unsigned Frame;
+        T_ScriptAction Action;
+        int Code;
+        bool Down;
+        int X, Y;
+    } expected[] = {
+        {0, SCRIPT_KEY, DIK_LSHIFT, false, 0, 0}, {1, SCRIPT_MOUSE_MOVE, 0, false, 400, 300},
+        {2, SCRIPT_MOUSE_BUTTON, 1, false, 0, 0}, {3, SCRIPT_KEY, DIK_W, true, 0, 0},
+        {3, SCRIPT_MOUSE_BUTTON, 3, true, 0, 0},  {3, SCRIPT_CLOSE, 0, false, 0, 0},
+    };
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (size_t i = 0; i < events.size(); i++) {
+        EXPECT_EQ(events[i].Frame, expected[i].Frame) << i;
+        EXPECT_EQ(events[i].Action, expected[i].Action) << i;
+        EXPECT_EQ(events[i].Code, expected[i].Code) << i;
+        EXPECT_EQ(events[i].Down, expected[i].Down) << i;
+        EXPECT_EQ(events[i].X, expected[i].X) << i;
+        EXPECT_EQ(events[i].Y, expected[i].Y) << i;
+    }
+}
+
+TEST(DemoScript, RefusesMalformedLinesNamingTheLine)
+{
+    struct {
+        const char* Line;
+        const char* Problem;
+    } cases[] = {
+        {"key down W", "must start with a frame number"},
+        {"-1 close", "must start with a frame number"},
+        {"99999999999 close", "must start with a frame number"},
+        {"4 jump", "unknown event 'jump'"},
+        {"4", "unknown event ''"},
+        {"4 key press W", "key events are"},
+        {"4 key down", "unknown key ''"},
+        {"4 key down WW", "unknown key 'WW'"},
+        {"4 mouse move 10", "mouse moves are"},
+        {"4 mouse move -5 10", "mouse moves are"},
+        {"4 mouse move 10 40000", "mouse moves are"},
+        {"4 mouse middle down", "mouse events are"},
+        {"4 mouse left click", "mouse buttons are"},
+        {"4 close now", "unexpected 'now'"},
+    };
+    for (const auto& c : cases) {
+        std::vector<T_ScriptEvent> events;
+        std::string error;
+        EXPECT_FALSE(Script_LoadText(std::string("1 close\n") + c.Line + "\n", &events, &error)) << c.Line;
+        EXPECT_NE(error.find("script_test.txt:2: "), std::string::npos) << c.Line << ": " << error;
+        EXPECT_NE(error.find(c.Problem), std::string::npos) << c.Line << ": " << error;
+        EXPECT_TRUE(events.empty()) << "a refused script yields no events";
+    }
+    std::vector<T_ScriptEvent> events;
+    std::string error;
+    EXPECT_FALSE(Script_Load("no_such_script.txt", &events, &error));
+    EXPECT_NE(error.find("cannot be opened"), std::string::npos);
+}
+
+} // namespace
