@@ -99,16 +99,19 @@ bool CCollide::Triangle_Test(T_Vector3D a, T_Vector3D b, T_Vector3D c, T_Vector3
         Found = true;
         EmbeddedNormal = n;
         EmbeddedDistance = Vector_Length(polyHit - source);
+        // Out along the line from the nearest point to the centre: the plane's normal when that
+        // point lies inside the triangle; at an edge or corner the normal would lift the sphere
+        // only a little per iteration and leave it caught there.
+        EmbeddedPush = n;
+        if (EmbeddedDistance > 0.0f) {
+            EmbeddedPush = source - polyHit;
+            NormVector(&EmbeddedPush);
+        }
         // With no swept hit in this iteration the slide runs on the plane through the overlap's
         // own nearest point, not on a point left over from an earlier iteration or call.
         if (NearestDistance < 0.0f) {
-            T_Vector3D toPoly = polyHit - source;
-            if (EmbeddedDistance > 0.0f)
-                NormVector(&toPoly);
-            else
-                toPoly = n * -1.0f;
             NearestPolyHit = polyHit;
-            NearestSphereHit = source + toPoly;
+            NearestSphereHit = source - EmbeddedPush;
         }
         return false;
     }
@@ -207,10 +210,11 @@ T_Vector3D CCollide::GetPlayerWorldCollision(CWorld* world, unsigned sector, T_V
         }
 
         if (Embedded) {
-            // Lift the sphere out along the triangle's normal until it clears it by epsilon.
-            SetVectorLength(&EmbeddedNormal, 1.0f - std::fabs(EmbeddedDistance) + COLLIDE_EPSILON);
-            s = s + EmbeddedNormal;
-            d = d + EmbeddedNormal;
+            // Lift the sphere out of the triangle until it clears it by epsilon.
+            T_Vector3D push = EmbeddedPush;
+            SetVectorLength(&push, 1.0f - std::fabs(EmbeddedDistance) + COLLIDE_EPSILON);
+            s = s + push;
+            d = d + push;
         }
         T_Vector3D newS = s;
         if (NearestDistance >= COLLIDE_EPSILON) {

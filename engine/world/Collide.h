@@ -58,6 +58,7 @@ public:
                           T_Vector3D velocity, T_Vector3D position, T_Vector3D angles);
 
 private:
+    T_Vector3D EmbeddedPush = {}; // unit direction from the overlapped point to the centre
     // One triangle, already in ellipsoid space, with the length of the movement and its unit
     // direction; false when an overlap was found and the rest of the list is to be skipped.
     bool Triangle_Test(T_Vector3D a, T_Vector3D b, T_Vector3D c, T_Vector3D source, float reach,

@@ -234,6 +234,30 @@ TEST_F(CollideWorldTest, WalkingClimbsLowStepsAndIsStoppedByHighOnes)
     }
 }
 
+TEST_F(CollideWorldTest, OverlappedEdgePushesThePlayerOffTheEdge)
+{
+    // A knee-high box (its top tested first) whose top edge the player, standing beside it,
+    // overlaps. Pushed out along the top's normal it would rise only a little per iteration and
+    // end caught at the source, still overlapping the box.
+    const T_Vector3D boxMin = {1.0f, 0.0f, -1.0f}, boxMax = {2.0f, 0.8f, 1.0f};
+    T_WorldSource source = World_Empty();
+    Quad_Add(source.Sectors[0], {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 20.0f);
+    Box_Add(source.Sectors[0], boxMin, boxMax);
+    World_Build(source);
+    const T_Vector3D from = {1.0f - 0.39f, PLAYER.y, 0.0f};
+    for (const T_Vector3D step : {T_Vector3D{0.05f, 0.0f, 0.0f}, T_Vector3D{0.0f, 0.0f, 0.05f}}) {
+        const T_Vector3D result = Move(from, from + step);
+        EXPECT_FALSE(Vector_Same(result, from)) << "caught at the source";
+        // The box's point nearest to the player, in ellipsoid units from its centre.
+        const T_Vector3D nearest = {std::fmax(boxMin.x, std::fmin(result.x, boxMax.x)),
+                                    std::fmax(boxMin.y, std::fmin(result.y, boxMax.y)),
+                                    std::fmax(boxMin.z, std::fmin(result.z, boxMax.z))};
+        T_Vector3D gap = (result - nearest) / PLAYER;
+        EXPECT_GE(GetVectorLength(&gap), 1.0f) << "still overlapping the box";
+        EXPECT_NEAR(result.z, step.z, 1e-3f) << "the movement along the box";
+    }
+}
+
 TEST_F(CollideWorldTest, OverlappedWallPushesThePlayerOutToEpsilonBeyondIt)
 {
     World_Build(World_Wall());
