@@ -1,7 +1,6 @@
 // CGUI: the window stack, mouse state, the message mechanism (hit tests, drag, close) and drawing.
 #include "gui/GUI.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -239,9 +238,10 @@ bool CGUI::Message_Progress()
         window->Closing = true;
         window->Fade = 100;
         window->FadeStep = 100.0f / FramesPerSecond / FadeTime * 1.5f;
-        // No frame rate yet (or a nonsensical one) would give an infinite or non-positive step,
-        // and a step that is not positive never ends the fade: finish at the next draw instead.
-        if (!(window->FadeStep > 0) || !std::isfinite(window->FadeStep))
+        // A step that is not positive (a negative rate or time factor, or NaN) would never end
+        // the fade: finish at the next draw instead. No frame rate yet gives an infinite step,
+        // which ends it at the next draw as it is.
+        if (!(window->FadeStep > 0))
             window->FadeStep = 100;
     }
     if (Name_Equals(MessageControl, "*MOVE")) {

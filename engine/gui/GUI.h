@@ -35,7 +35,7 @@ public:
     CGUI(const CGUI&) = delete;
     CGUI& operator=(const CGUI&) = delete;
 
-    void SetRenderer(CRenderer* renderer);
+    void SetRenderer(CRenderer* renderer); // sets Renderer and Text's Renderer; not owned
 
     // Window operations address the first window with that name from the top (byte for byte) and
     // return false, changing nothing, when there is none. Names are cut to 255 characters.

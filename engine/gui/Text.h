@@ -9,8 +9,9 @@ public:
     T_Font* Font = nullptr;        // glyph table and font texture id; not owned
 
     // Writes text with the top-left of its first glyph at x (rightward) and y (downward), both
-    // from the centre of the virtual screen. "/n" (slash, n) starts a new line at x; bytes 0-31 and
-    // 128-255 are skipped without moving the pen. width and height are accepted and not used: text
+    // from the centre of the virtual screen. "/n" (slash, n) starts a new line at x, lower by the
+    // scaled height of the glyph drawn last (of a space before any glyph); bytes 0-31 and 128-255
+    // are skipped without moving the pen. width and height are accepted and not used: text
     // is never clipped. colour (ARGB) goes to every vertex; scale multiplies glyph sizes and advances.
     // Binds the font texture on stage 0 and unbinds it at the end; sets no vertex format or blend
     // state. False, with nothing bound or drawn, when the renderer, the font or text is null.

@@ -131,5 +131,4 @@ void CGras::Render(CRenderer* renderer)
     device->SetStreamSource(0, Buffer, 0, sizeof(T_GrasVertex));
     device->SetIndices(IndexBuffer);
     device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, GRAS_VERTICES_PER_QUAD * QuadCount, 0, 2 * QuadCount);
-    renderer->PolyCount += 2 * QuadCount;
 }

@@ -36,7 +36,8 @@ public:
     void Create(CRenderer* renderer, float width, float height, unsigned count, unsigned seed, T_Vector3D anchor,
                 float areaX, float areaZ);
     // Both faces of every quad in one indexed triangle-list draw with the stage textures the caller set;
-    // leaves culling off. Nothing while no patch is built or without a device.
+    // leaves culling off and does not add to the renderer's PolyCount. Nothing while no patch is built or
+    // without a device.
     void Render(CRenderer* renderer);
 
 private:

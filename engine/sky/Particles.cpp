@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "sky/WeatherInternal.h"
+#include "sky/SkyInternal.h"
 
 namespace {
 
@@ -98,11 +98,11 @@ void CParticles::Render()
     device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
     device->SetRenderState(D3DRS_ALPHAREF, 0);
     device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_ALWAYS);
-    Weather_SetScaledSprites(device, 0.05f, 0.2f);
+    Sky_SetPointSprites(device, 0.05f, 0.2f, true);
 
     if (ParticleCount > 0)
         Renderer->Draw_Points(Particles, ParticleCount, sizeof(T_Vertex_PD));
 
     device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-    Weather_EndSprites(device);
+    Sky_EndPointSprites(device);
 }

@@ -1,20 +1,17 @@
 // CRain: drop tables, their motion inside the viewer's box, and the line and point-sprite draws.
 #include "sky/Rain.h"
 
-#include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "core/Math3D.h"
-#include "sky/WeatherInternal.h"
+#include "sky/SkyInternal.h"
 
 namespace {
 
 constexpr uint32_t DROP_TRAIL_COLOR = 0xA0606060;
 constexpr uint32_t DROP_LEAD_COLOR = 0xC0909090;
 constexpr uint32_t SPLASH_COLOR = 0xA0606060;
-constexpr float FALL_SPEED = 12.5f * 1.5f; // units per second along Direction
 
 // x and y offsets: -5 .. 5 in steps of 0.01; z offsets: -5 .. 10.
 float Rain_OffsetXY() { return static_cast<float>((rand() % 1001 - 500) * 0.01); }
@@ -143,9 +140,9 @@ void CRain::Render()
     device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
     device->SetRenderState(D3DRS_ALPHAREF, 48);
     device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
-    Weather_SetScaledSprites(device, 0.05f, 0.4f);
+    Sky_SetPointSprites(device, 0.05f, 0.4f, true);
     Renderer->Draw_Points(Splashes, static_cast<unsigned>(SplashCount), sizeof(T_Vertex_PD));
-    Weather_EndSprites(device);
+    Sky_EndPointSprites(device);
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);

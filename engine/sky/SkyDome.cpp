@@ -2,7 +2,6 @@
 #include "sky/SkyDome.h"
 
 #include <cmath>
-#include <cstring>
 #include <new>
 
 #include "core/Camera.h"
@@ -139,7 +138,7 @@ void CSkyDome::Render(CRenderer* renderer, CCamera* camera)
 
     // Sun flare: one additive sprite of fixed pixel size in the sun's direction.
     renderer->Texture_Set(0, SunTexture);
-    Sky_SetPointSprites(device, 160.0f, false); // pixels
+    Sky_SetPointSprites(device, 0.0001f, 160.0f, false); // pixels
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     device->SetRenderState(D3DRS_BLENDOP, D3DBLENDOP_ADD);
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCCOLOR);

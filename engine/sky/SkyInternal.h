@@ -1,4 +1,4 @@
-// Helpers shared by the sky dome and the stars: log lines and point-sprite render states.
+// Helpers shared by the sky and weather classes: log lines, point-sprite render states, buffers.
 #pragma once
 
 #include <cstring>
@@ -18,17 +18,23 @@ inline void Sky_SetFloatState(IDirect3DDevice9* device, D3DRENDERSTATETYPE state
     device->SetRenderState(state, D3D_FloatBits(value));
 }
 
-// Point sprites of the given size; with scaling on the size is in view-space units, attenuated by
-// A = B = C = 1, otherwise in pixels.
-inline void Sky_SetPointSprites(IDirect3DDevice9* device, float size, bool scaled)
+// Point sprites of the given size, at least minSize; with scaling on the size is in view-space units,
+// attenuated by A = B = C = 1, otherwise in pixels.
+inline void Sky_SetPointSprites(IDirect3DDevice9* device, float minSize, float size, bool scaled)
 {
-    Sky_SetFloatState(device, D3DRS_POINTSIZE_MIN, 0.0001f);
+    Sky_SetFloatState(device, D3DRS_POINTSIZE_MIN, minSize);
     Sky_SetFloatState(device, D3DRS_POINTSCALE_A, 1.0f);
     Sky_SetFloatState(device, D3DRS_POINTSCALE_B, 1.0f);
     Sky_SetFloatState(device, D3DRS_POINTSCALE_C, 1.0f);
     Sky_SetFloatState(device, D3DRS_POINTSIZE, size);
     device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
     device->SetRenderState(D3DRS_POINTSCALEENABLE, scaled ? TRUE : FALSE);
+}
+
+inline void Sky_EndPointSprites(IDirect3DDevice9* device)
+{
+    device->SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE);
+    device->SetRenderState(D3DRS_POINTSCALEENABLE, FALSE);
 }
 
 // A static buffer holding a copy of the vertices; null (and logged) when it cannot be made.

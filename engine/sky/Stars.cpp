@@ -2,7 +2,6 @@
 #include "sky/Stars.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "sky/SkyInternal.h"
@@ -39,12 +38,9 @@ bool CStars::Init(int count)
     Stars_Free(Vertices, Buffer, HasBuffer);
     StarCount = VisibleCount = 0;
 
-    if (count <= 0) {
-        Sky_Log(Renderer, "Error!!! Create Stars: no stars requested\n");
-        return false;
-    }
+    // A negative count is no table that can be allocated; for 0 the device refuses the empty buffer.
     // The buffer's length is a 32-bit byte count.
-    if (static_cast<uint64_t>(count) * sizeof(T_Vertex_PD) <= UINT32_MAX)
+    if (count >= 0 && static_cast<uint64_t>(count) * sizeof(T_Vertex_PD) <= UINT32_MAX)
         Vertices = new (std::nothrow) T_Vertex_PD[static_cast<size_t>(count)];
     if (!Vertices) {
         Sky_Log(Renderer, "Error!!! Create Stars Vertices\n");
@@ -119,7 +115,7 @@ bool CStars::Draw()
     device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
     device->SetRenderState(D3DRS_ALPHAREF, AlphaRef);
     device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
-    Sky_SetPointSprites(device, 0.02f, true); // sprites shrink with distance
+    Sky_SetPointSprites(device, 0.0001f, 0.02f, true); // sprites shrink with distance
 
     if (HasBuffer) {
         device->SetStreamSource(0, Buffer, 0, sizeof(T_Vertex_PD));
@@ -137,7 +133,6 @@ bool CStars::Draw()
     Renderer->Draw_Points(Vertices, 1, sizeof(T_Vertex_PD));
 
     device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-    device->SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE);
-    device->SetRenderState(D3DRS_POINTSCALEENABLE, FALSE);
+    Sky_EndPointSprites(device);
     return true;
 }

@@ -27,8 +27,9 @@ public:
     // Stores the renderer (not owned); true when it is non-null. Needed before Init and Draw.
     bool Link_Renderer(CRenderer* renderer);
     // Creates count stars on a 0.1 grid (x, z in -2 .. 1.9, y in 0 .. 1.9) from rand(). Always returns
-    // false: success shows in HasBuffer. Without a buffer the stars are drawn from memory; a count of 0 or
-    // less, or a failed allocation, leaves no stars (logged) and Draw draws nothing. Replaces earlier stars.
+    // false: success shows in HasBuffer. Without a buffer (logged) the stars are drawn from memory; a count of 0
+    // leaves no buffer, a negative count or a failed allocation no stars (logged), and Draw then draws
+    // nothing. Replaces earlier stars.
     bool Init(int count);
     unsigned Set_StarTexture(unsigned id); // returns id
     unsigned Set_MoonTexture(unsigned id); // returns id

@@ -122,6 +122,9 @@ public:
     // index outside its table, a portal of fewer than 4 or more than 10 corners, a solid count
     // that differs from the flagged triangles): then a log line names the file and the problem
     // and the world and the camera are unchanged. Without a log file it loads silently.
+    // A material texture (a name of three characters or more) is looked for as stored, then by its
+    // file name beside the world file, then in folder + "/GFX/" and TextureFolder + "/GFX/"; a sky
+    // box face tries only the first two. Model textures are looked up by the model, as stored.
     bool Load(char* folder, char* file, CCamera* camera);
     void UnLoad(); // does nothing: the destructor releases the data
 
@@ -137,7 +140,9 @@ public:
     void MirrorPoint(T_Vector3D* p);
 
     // ---- rendering
-    bool Render_World();                                      // sky box, then both passes; true
+    // Sky box, then both passes from CamSector; true (the sky alone before a world is loaded), false
+    // without a renderer, device or camera.
+    bool Render_World();
     bool Render_AllSectors(unsigned sector, T_ViewFrustum frustum); // false when the sector was not drawn
     bool Render_Sector(unsigned sector, T_ViewFrustum frustum);     // false when refused for this pass
     unsigned Render_SectorObjects(T_ViewFrustum* frustum, unsigned sector); // returns 0

@@ -33,6 +33,7 @@ const char* Options_Usage()
            "  --mode WxH           window size, e.g. 1024x768 (default 800x600)\n"
            "  --walk               fly level with the floor (default: fly where the camera looks)\n"
            "  --fly                start flying, without collision (default: walk with collision)\n"
+           "  --no-mirrors         show mirrors without their reflection\n"
            "  --offscreen          no window: draw off-screen (the default without a display)\n"
            "  --frames N           stop after N frames\n"
            "  --fixed-step MS      manual clock, advanced by MS milliseconds per frame\n"
@@ -63,6 +64,8 @@ T_IndoorParse Options_Parse(int argc, char** argv, bool hasDisplay, T_IndoorOpti
             o.Walk = true;
         } else if (arg == "--fly") {
             o.Fly = true;
+        } else if (arg == "--no-mirrors") {
+            o.NoMirrors = true;
         } else if (arg == "--offscreen") {
             o.Offscreen = true;
         } else if (arg == "--verbose") {

@@ -64,6 +64,7 @@ bool Indoor_InitScene()
 
     World.SetRenderer(Renderer);
     World.SetWorldCamera(&Camera);
+    World.UseMirrors = !Indoor_Options.NoMirrors;
     const std::string worldPath =
         Indoor_Options.WorldFile.empty() ? Data_Find("Indoor/house.wld") : Indoor_Options.WorldFile;
     if (!World_LoadFrom(worldPath)) {

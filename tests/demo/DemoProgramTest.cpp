@@ -4,13 +4,17 @@
 
 #include <stb_image.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <chrono>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -120,6 +124,32 @@ TEST_F(DemoProgram, ACloseRequestDuringAFrameRunsExactlyOneMoreFrame)
     ASSERT_EQ(frames.size(), 5u) << Log();
     EXPECT_EQ(frames.back().rfind("Frame 5:", 0), 0u);
     EXPECT_NE(Log().find("Memory end"), std::string::npos) << "the shutdown ran in order";
+}
+
+// SDL turns a termination request into a close request: the run ends in order, not killed.
+TEST_F(DemoProgram, TerminationRequestShutsDownInOrder)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        execl(OUTDOOR_DEMO, OUTDOOR_DEMO, "--data", Folder.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    bool running = false;
+    for (int i = 0; i < 200 && !running; i++) {
+        running = Log().find("Init complete") != std::string::npos;
+        if (!running)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(running) << "the demo did not reach its main loop";
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(Log().find("Memory end"), std::string::npos) << Log();
 }
 
 TEST_F(DemoProgram, RightClickTogglesLookModeWhichTurnsTheCameraAndKeepsTheGuiPointer)

@@ -120,7 +120,7 @@ CImage Sprite_PaintMoon(uint64_t seed, unsigned size)
         }
         float limb = std::sqrt(Clamp01(1.0f - (r / radius) * (r / radius)));
         grey *= 0.72f + 0.28f * limb;
-        return Rgba_FromUnits(grey, grey, grey * 0.97f, cover);
+        return Rgba_FromUnits(grey * cover, grey * cover, grey * 0.97f * cover, cover);
     });
 }
 
@@ -153,7 +153,8 @@ CImage Sprite_PaintSplash(uint64_t seed, unsigned size)
         float drop = 0.0f;
         for (const T_Drop& d : drops)
             drop = std::fmax(drop, 1.0f - SmoothStep(d.r * 0.6f, d.r, std::hypot(x - d.x, y - d.y)));
-        return Rgba_FromUnits(0.82f, 0.88f, 1.0f, std::fmax(ring, drop));
+        float cover = std::fmax(ring, drop);
+        return Rgba_FromUnits(0.82f * cover, 0.88f * cover, cover, cover);
     });
 }
 
@@ -162,6 +163,6 @@ CImage Sprite_PaintParticle(unsigned size)
     return Image_PaintCentred(size, [](float x, float y) {
         float r2 = x * x + y * y;
         float a = std::exp(-r2 / 0.18f) * (1.0f - SmoothStep(0.8f, 1.0f, std::sqrt(r2)));
-        return Rgba_FromUnits(1.0f, 1.0f, 1.0f, a);
+        return Rgba_FromUnits(a, a, a, a);
     });
 }

@@ -114,6 +114,6 @@ bool ModelBytes_Write(const char* path, const std::vector<uint8_t>& bytes)
     FILE* file = path ? std::fopen(path, "wb") : nullptr;
     if (!file)
         return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
 }

@@ -324,21 +324,20 @@ TEST_F(GUIDraw, CloseFadeRunsOverTheDrawsAndHidesTheWindow)
     gui.Draw();
     EXPECT_EQ(Draws().size(), 9u); // only "Below"
 
-    // At 0 frames per second the close ends at the next draw, with no infinity or NaN left behind.
-    w->Visible = w->Active = true;
-    gui.FramesPerSecond = 0;
-    ASSERT_TRUE(gui.Message_Progress());
-    EXPECT_TRUE(std::isfinite(w->FadeStep));
-    gui.Draw();
-    EXPECT_FALSE(w->Visible);
-    EXPECT_FLOAT_EQ(w->Fade, 100);
-    // A negative rate would never end the fade; it ends at once too.
-    w->Visible = true;
-    gui.FramesPerSecond = -30;
-    gui.Message_Progress();
-    gui.Draw();
-    EXPECT_FALSE(w->Visible);
-    EXPECT_FLOAT_EQ(w->Fade, 100);
+    // At 0 frames per second the step is infinite and the close ends at the next draw; a negative
+    // or NaN rate would never end the fade, so it ends at the next draw too.
+    for (float fps : {0.0f, -30.0f, NAN}) {
+        w->Visible = w->Active = true;
+        gui.FramesPerSecond = fps;
+        ASSERT_TRUE(gui.Message_Progress());
+        if (fps == 0) {
+            EXPECT_TRUE(std::isinf(w->FadeStep));
+        }
+        gui.Draw();
+        EXPECT_FALSE(w->Visible) << fps;
+        EXPECT_FALSE(w->Closing) << fps;
+        EXPECT_FLOAT_EQ(w->Fade, 100) << fps;
+    }
 }
 
 TEST_F(GUIDraw, CheckBoxBevelAndMark)

@@ -97,6 +97,24 @@ TEST_F(GUIInput, PressInAnOverlapReachesTheUpperWindowAndRaisesIt)
     EXPECT_EQ(Message(), "C|-");
 }
 
+TEST_F(GUIInput, PressRaisesAndDragsTheWindowHitWhenAnUpperOneSharesItsName)
+{
+    gui.Window_Add("W", 0, 0, 100, 100);
+    gui.Window_Add("W", 300, 300, 200, 150);
+    CWindow* upper = gui.WindowFirst;
+    CWindow* lower = gui.WindowLast;
+
+    EXPECT_TRUE(Press(330, 305)); // the lower window's title strip
+    EXPECT_EQ(Message(), "W|*MOVE");
+    EXPECT_EQ(gui.WindowFirst, lower);
+    EXPECT_TRUE(Press(340, 315));
+    EXPECT_TRUE(gui.Message_Progress());
+    EXPECT_FLOAT_EQ(lower->X, 310);
+    EXPECT_FLOAT_EQ(lower->Y, 310);
+    EXPECT_FLOAT_EQ(upper->X, 0);
+    EXPECT_FLOAT_EQ(upper->Y, 0);
+}
+
 TEST_F(GUIInput, CloseBoxNamesTheWindowWithoutRaisingIt)
 {
     gui.Window_Add("Top", 0, 0, 50, 50);

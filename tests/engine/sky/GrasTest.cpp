@@ -164,7 +164,7 @@ TEST_F(Grass, RenderIsOneIndexedDrawOfTheTwentyByteLayout)
     EXPECT_EQ(draw.State->RenderState[D3DRS_CULLMODE], DWORD(D3DCULL_NONE));
     EXPECT_EQ(draw.State->Stream, gras.Buffer);
     EXPECT_EQ(draw.State->Indices, gras.IndexBuffer);
-    EXPECT_EQ(renderer.dx.PolyCount, 6u);
+    EXPECT_EQ(renderer.dx.PolyCount, 0u); // only the terrain and the sky count their own device draws
 }
 
 // What Create refuses: nothing built, nothing drawn, one log line saying why; an earlier patch is gone.

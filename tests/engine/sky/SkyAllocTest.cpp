@@ -1,34 +1,15 @@
 // Failed allocations of the sky's vertex arrays: logged, and the sky left drawable or harmlessly empty.
-// This program replaces the array forms of operator new so that one chosen size can be refused.
+// This program replaces the array forms of operator new (RefusedAllocation.h).
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdlib>
 #include <new>
 
+#include "RefusedAllocation.h"
 #include "SkyTestSupport.h"
 #include "core/Camera.h"
 #include "sky/SkyDome.h"
-
-namespace {
-size_t g_RefusedSize = 0; // nothrow array allocations of exactly this many bytes fail
-}
-
-void* operator new[](size_t bytes)
-{
-    if (void* p = malloc(bytes ? bytes : 1))
-        return p;
-    abort();
-}
-void* operator new[](size_t bytes, const std::nothrow_t&) noexcept
-{
-    if (g_RefusedSize != 0 && bytes == g_RefusedSize)
-        return nullptr;
-    return malloc(bytes ? bytes : 1);
-}
-void operator delete[](void* p) noexcept { free(p); }
-void operator delete[](void* p, size_t) noexcept { free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { free(p); }
 
 namespace {
 

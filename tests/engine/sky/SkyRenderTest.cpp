@@ -127,6 +127,7 @@ TEST_F(SkyRender, DrawsDomeStarsSunAndCloudsFromTheDomeCentre)
     EXPECT_FLOAT_EQ(sun.Position(0).z, dir.z);
     EXPECT_EQ(sun.Diffuse(0), 0x10909090u);
     EXPECT_FLOAT_EQ(D3D_BitsFloat(sun.State->RenderState[D3DRS_POINTSIZE]), 160.0f);
+    EXPECT_FLOAT_EQ(D3D_BitsFloat(sun.State->RenderState[D3DRS_POINTSIZE_MIN]), 0.0001f);
     EXPECT_EQ(sun.State->RenderState[D3DRS_POINTSCALEENABLE], DWORD(FALSE));
     EXPECT_EQ(sun.State->RenderState[D3DRS_POINTSPRITEENABLE], DWORD(TRUE));
     EXPECT_EQ(sun.State->RenderState[D3DRS_SRCBLEND], DWORD(D3DBLEND_SRCCOLOR));

@@ -99,6 +99,7 @@ TEST_F(Stars, DrawsVisibleStarsThenTheMoonAtStarZero)
     EXPECT_EQ(field.State->RenderState[D3DRS_ZWRITEENABLE], DWORD(FALSE));
     EXPECT_EQ(field.State->RenderState[D3DRS_POINTSCALEENABLE], DWORD(TRUE));
     EXPECT_FLOAT_EQ(D3D_BitsFloat(field.State->RenderState[D3DRS_POINTSIZE]), 0.02f);
+    EXPECT_FLOAT_EQ(D3D_BitsFloat(field.State->RenderState[D3DRS_POINTSIZE_MIN]), 0.0001f);
 
     const T_DeviceCall& moon = *draws[1];
     ASSERT_EQ(moon.VertexCount(), 1u);
@@ -141,6 +142,27 @@ TEST_F(Stars, DrawsNothingWhenThereIsNothingToShow)
         renderer.Device()->ClearLog();
         EXPECT_FALSE(s.Draw()) << c.what;
         EXPECT_TRUE(renderer.Device()->Draws().empty()) << c.what;
+    }
+}
+
+// No stars: the device refuses an empty buffer, and a negative count is no table at all.
+TEST_F(Stars, InitWithoutStarsLogsWhy)
+{
+    struct Case {
+        int count;
+        const char* logged;
+    };
+    const Case cases[] = {{0, "Error!!! Create Stars Vertex Buffer\n"}, {-3, "Error!!! Create Stars Vertices\n"}};
+    for (const Case& c : cases) {
+        CStars s;
+        s.Link_Renderer(&renderer.dx);
+        const std::string text = Test_Logged(renderer, Test_File("empty.log").c_str(), [&] { s.Init(c.count); });
+        const std::string line = c.logged;
+        ASSERT_GE(text.size(), line.size()) << text;
+        EXPECT_EQ(text.substr(text.size() - line.size()), line) << c.count; // the one line after the log's header
+        EXPECT_EQ(text.find("Error!!!"), text.size() - line.size()) << text;
+        EXPECT_EQ(s.StarCount, 0u);
+        EXPECT_FALSE(s.HasBuffer);
     }
 }
 

@@ -1,0 +1,26 @@
+// Replaces the array forms of operator new so that one chosen size can be refused; include it in one
+// source of a test program of its own.
+#pragma once
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+size_t g_RefusedSize = 0; // nothrow array allocations of exactly this many bytes fail
+}
+
+void* operator new[](size_t bytes)
+{
+    if (void* p = malloc(bytes ? bytes : 1))
+        return p;
+    abort();
+}
+void* operator new[](size_t bytes, const std::nothrow_t&) noexcept
+{
+    if (g_RefusedSize != 0 && bytes == g_RefusedSize)
+        return nullptr;
+    return malloc(bytes ? bytes : 1);
+}
+void operator delete[](void* p) noexcept { free(p); }
+void operator delete[](void* p, size_t) noexcept { free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { free(p); }
