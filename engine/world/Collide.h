@@ -36,8 +36,10 @@ public:
     // player (portals and other sectors take no part). All three vectors in world units. The call
     // is refused (source is returned, nothing else changes) for a null or empty world, a sector
     // index at or beyond SectorCount, or a radius component that is not above 0. Objects whose
-    // model index is out of range are skipped. A movement still blocked after 30 slides returns
-    // source.
+    // model index is out of range are skipped. The player stops epsilon (1e-5 of its radii) short
+    // of what it meets and slides along it; an overlap is pushed out to epsilon beyond the
+    // triangle. A movement still blocked after 30 slides returns source; no movement at all
+    // returns destination + Gravity untested.
     T_Vector3D GetPlayerWorldCollision(CWorld* world, unsigned sector, T_Vector3D source, T_Vector3D destination,
                                        T_Vector3D radius);
 
