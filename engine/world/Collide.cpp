@@ -116,7 +116,11 @@ bool CCollide::Triangle_Test(T_Vector3D a, T_Vector3D b, T_Vector3D c, T_Vector3
         return false;
     }
 
-    if (distance > 0.0f && distance <= reach && (!Found || distance < NearestDistance)) {
+    // A sphere that exactly touches the triangle meets it at distance 0: that stops it when it
+    // moves towards the contact (it would pass through otherwise), not when it moves away.
+    T_Vector3D toContact = polyHit - source;
+    const bool touchingAhead = distance == 0.0f && DotProduct(&toContact, &direction) > 0.0f;
+    if ((distance > 0.0f || touchingAhead) && distance <= reach && (!Found || distance < NearestDistance)) {
         NearestDistance = distance;
         Found = true;
         NearestSphereHit = sphereHit;

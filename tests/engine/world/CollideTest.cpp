@@ -258,6 +258,31 @@ TEST_F(CollideWorldTest, OverlappedEdgePushesThePlayerOffTheEdge)
     }
 }
 
+TEST_F(CollideWorldTest, PlayerExactlyTouchingAPlaneIsStoppedByIt)
+{
+    // At a distance of exactly one radius the contact is at distance 0 along the movement; left
+    // unrecorded, the player would sink into the floor or walk through the wall.
+    T_WorldSource source = World_Wall();
+    Quad_Add(source.Sectors[0], {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 20.0f);
+    World_Build(source);
+    struct Case {
+        const char* Name;
+        T_Vector3D From, To;
+    };
+    const Case cases[] = {
+        {"standing on the floor", {0.0f, 0.9f, 0.0f}, {0.0f, 0.9f, 0.0f}},
+        {"walking into the wall", {2.0f - 0.4f, 1.0f, 0.0f}, {5.0f, 1.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        const T_Vector3D result = Move(c.From, c.To);
+        EXPECT_GE(result.y, PLAYER.y) << c.Name;
+        EXPECT_LE(result.x, 2.0f - PLAYER.x) << c.Name;
+    }
+    // Touching is no grip: moving away from the wall and off the floor are not held back.
+    Collide.Set_Gravity(0.0f, 0.0f, 0.0f);
+    EXPECT_TRUE(Vector_Near(Move({1.6f, 0.9f, 0.0f}, {1.0f, 1.5f, 0.0f}), {1.0f, 1.5f, 0.0f}, 1e-4f));
+}
+
 TEST_F(CollideWorldTest, OverlappedWallPushesThePlayerOutToEpsilonBeyondIt)
 {
     World_Build(World_Wall());
