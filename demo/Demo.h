@@ -49,9 +49,12 @@ extern DWORD Demo_IntervalStart;   // start of the frame-rate interval
 extern DWORD Demo_TitleStart;      // start of the title fade
 
 extern CDemoGUI DemoGUI;
+extern CParticles Particles;
+extern CRain Rain;
 extern CLogfile Logfile;
 extern CCamera Camera;
 extern COutdoor Outdoor;
+extern CGras Gras;
 extern CSkinManager SkinManager;
 
 void Demo_InitPaths();

@@ -11,9 +11,15 @@
 // The engine objects, constructed before the entry point in this order and destroyed after it in
 // the reverse order (the log writes its closing line between them).
 CDemoGUI DemoGUI;
+CParticles Particles;
+CRain Rain;
 CLogfile Logfile;
 CCamera Camera;
 COutdoor Outdoor;
+#if __has_include("world/Collide.h")
+CCollide Collide; // never used further
+#endif
+CGras Gras; // never used further
 CSkinManager SkinManager;
 
 namespace {

@@ -1,5 +1,5 @@
-// CModel: the model base class (materials, meshes, bounds, renderer) with its joint skeleton and
-// keyframe animation, and the model records.
+// CModel, the model base class with its joint animation, and the model and joint records.
+// Every model has materials, meshes, bounds and a renderer; joints are posed from keyframed rotations.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "model/Model.h"
@@ -14,8 +15,12 @@ struct T_ModelMeshStorage {
     std::vector<uint16_t> CollideIndices;
 };
 
+// Growing MeshArrays moves its entries, and a moved vector keeps its buffer, so the meshes' pointers
+// stay valid while the loader appends mesh after mesh.
+static_assert(std::is_nothrow_move_constructible<T_ModelMeshStorage>::value, "mesh arrays move without copying");
+
 struct T_ModelStorage {
     std::vector<T_ModelMaterial> Materials;
-    std::vector<T_ModelMesh> Meshes;          // point into MeshArrays
-    std::vector<T_ModelMeshStorage> MeshArrays; // one per mesh, never resized once the meshes point into it
+    std::vector<T_ModelMesh> Meshes;            // point into MeshArrays
+    std::vector<T_ModelMeshStorage> MeshArrays; // one per mesh
 };

@@ -1,5 +1,5 @@
-// CQuentaModel: the engine's own model, loaded from a model file or from a model block inside
-// another file, drawn as indexed triangle lists.
+// CQuentaModel: the engine's own model, loaded from a model file or an embedded model block.
+// Each mesh is drawn as one indexed triangle list.
 #pragma once
 
 #include "model/Model.h"

@@ -123,9 +123,10 @@ bool ModelFile_Read(CModelReader& in, CRenderer* renderer, T_ModelStorage& stora
     Model_Log(renderer, " Obj -> Mat Count = %u \n", materialCount);
     if (!in.CountFits(materialCount, FILE_MATERIAL_SIZE, "material count"))
         return false;
-    storage.Materials.resize(materialCount);
 
-    for (T_ModelMaterial& material : storage.Materials) {
+    // Tables grow record by record: a stream that cannot seek has no size to check a count against.
+    for (uint32_t i = 0; i < materialCount; ++i) {
+        T_ModelMaterial& material = storage.Materials.emplace_back();
         uint8_t ambient[4], diffuse[4], emissive[4], specular[4];
         float power = 0.0f;
         uint32_t values[3];
@@ -182,14 +183,12 @@ bool ModelFile_Read(CModelReader& in, CRenderer* renderer, T_ModelStorage& stora
         return false;
     if (!in.CountFits(meshCount, FILE_MESH_MIN_SIZE, "mesh count"))
         return false;
-    storage.Meshes.resize(meshCount);
-    storage.MeshArrays.resize(meshCount);
     Model_Log(renderer, " Obj -> Mesh Count = %u \n", meshCount);
 
     std::vector<uint8_t> vertexRecords, faceRecords;
     for (uint32_t m = 0; m < meshCount; ++m) {
-        T_ModelMesh& mesh = storage.Meshes[m];
-        mesh = {};
+        T_ModelMesh& mesh = storage.Meshes.emplace_back();
+        T_ModelMeshStorage& arrays = storage.MeshArrays.emplace_back();
         float floats[10];
         if (!in.Value(mesh.MaterialID, "a mesh's material id"))
             return false;
@@ -208,7 +207,7 @@ bool ModelFile_Read(CModelReader& in, CRenderer* renderer, T_ModelStorage& stora
         Model_Log(renderer, " Obj -> Vertex Face %u \n", mesh.FaceCount);
         if (!in.Records(faceRecords, mesh.FaceCount, FILE_FACE_SIZE, "face count"))
             return false;
-        if (!Mesh_Fill(in, storage.MeshArrays[m], mesh, m, vertexRecords, faceRecords, FILE_FACE_SIZE))
+        if (!Mesh_Fill(in, arrays, mesh, m, vertexRecords, faceRecords, FILE_FACE_SIZE))
             return false;
     }
 
@@ -228,8 +227,8 @@ bool ModelBlock_Read(CModelReader& in, CRenderer* renderer, T_ModelStorage& stor
     if (!in.Value(materialCount, "the material count") ||
         !in.CountFits(materialCount, BLOCK_MATERIAL_SIZE, "material count"))
         return false;
-    storage.Materials.resize(materialCount);
-    for (T_ModelMaterial& material : storage.Materials) {
+    for (uint32_t i = 0; i < materialCount; ++i) {
+        T_ModelMaterial& material = storage.Materials.emplace_back();
         T_NameField texture;
         D3DMATERIAL9& d3d = material.Material;
         if (!in.Value(d3d.Ambient, "a material's ambient colour") ||
@@ -246,19 +245,17 @@ bool ModelBlock_Read(CModelReader& in, CRenderer* renderer, T_ModelStorage& stor
     if (!in.Value(infoWord, "the info word") || !in.Value(bounds, "the bounds") ||
         !in.Value(meshCount, "the mesh count") || !in.CountFits(meshCount, BLOCK_MESH_MIN_SIZE, "mesh count"))
         return false;
-    storage.Meshes.resize(meshCount);
-    storage.MeshArrays.resize(meshCount);
 
     std::vector<uint8_t> vertexRecords, faceRecords;
     for (uint32_t m = 0; m < meshCount; ++m) {
-        T_ModelMesh& mesh = storage.Meshes[m];
-        mesh = {};
+        T_ModelMesh& mesh = storage.Meshes.emplace_back();
+        T_ModelMeshStorage& arrays = storage.MeshArrays.emplace_back();
         if (!in.Value(mesh.MaterialID, "a mesh's material id") ||
             !in.Value(mesh.VertexCount, "a mesh's vertex count") ||
             !in.Records(vertexRecords, mesh.VertexCount, VERTEX_RECORD_SIZE, "vertex count") ||
             !in.Value(mesh.FaceCount, "a mesh's face count") ||
             !in.Records(faceRecords, mesh.FaceCount, BLOCK_FACE_SIZE, "face count") ||
-            !Mesh_Fill(in, storage.MeshArrays[m], mesh, m, vertexRecords, faceRecords, BLOCK_FACE_SIZE))
+            !Mesh_Fill(in, arrays, mesh, m, vertexRecords, faceRecords, BLOCK_FACE_SIZE))
             return false;
     }
 

@@ -1,7 +1,8 @@
-// Private records of COutdoor: the compact height lookup kept per leaf beside the vertex arrays.
+// Private pieces of COutdoor: the compact height lookup kept per leaf, and the buffer upload.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "outdoor/Outdoor.h"
 
@@ -26,3 +27,16 @@ struct T_BoxXZ {
 
 // Classifies a leaf's 17 x 17 finest grid and fills the table for a regular one.
 void HeightGrid_Build(T_HeightGrid* out, const T_Vertex_PNT1* grid);
+
+// Copies bytes into a device buffer locked over lockBytes from its start (0: the whole buffer).
+// A null buffer or a refused lock leaves it as it was.
+template <typename Buffer>
+void Buffer_Fill(Buffer* buffer, const void* data, UINT bytes, UINT lockBytes)
+{
+    void* target = nullptr;
+    if (!buffer || FAILED(buffer->Lock(0, lockBytes, &target, 0)))
+        return;
+    if (target)
+        std::memcpy(target, data, bytes);
+    buffer->Unlock();
+}

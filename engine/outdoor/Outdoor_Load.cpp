@@ -73,17 +73,6 @@ void Indices_Fill(uint16_t* out, unsigned n)
         }
 }
 
-template <typename Buffer>
-void Buffer_Fill(Buffer* buffer, const void* data, size_t bytes)
-{
-    void* target = nullptr;
-    if (buffer && SUCCEEDED(buffer->Lock(0, 0, &target, 0)) && target) {
-        std::memcpy(target, data, bytes);
-        buffer->Unlock();
-    }
-}
-
-
 // Walks the sector records without building anything: the file must hold every record it
 // announces. Writes the fault into fault and returns false for a file to refuse.
 bool Zone_Check(const std::vector<uint8_t>& bytes, char* fault, size_t faultSize)
@@ -280,12 +269,12 @@ void COutdoor::Sector_Build(unsigned leaf, const T_Vertex_PNT1* grid, float minY
                                                   D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1, D3DPOOL_DEFAULT,
                                                   &node.VertexBuffers[level], nullptr)))
                 node.VertexBuffers[level] = nullptr;
-            Buffer_Fill(node.VertexBuffers[level], node.Vertices[level], vertexBytes);
+            Buffer_Fill(node.VertexBuffers[level], node.Vertices[level], vertexBytes, 0);
             if (!IndexBuffers[level]) {
                 if (FAILED(device->CreateIndexBuffer(indexBytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
                                                      D3DPOOL_DEFAULT, &IndexBuffers[level], nullptr)))
                     IndexBuffers[level] = nullptr;
-                Buffer_Fill(IndexBuffers[level], node.Indices[level], indexBytes);
+                Buffer_Fill(IndexBuffers[level], node.Indices[level], indexBytes, 0);
             }
         }
         for (bool& flag : node.EdgeFlags[level])

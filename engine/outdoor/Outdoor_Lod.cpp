@@ -4,6 +4,7 @@
 #include "core/Camera.h"
 #include "core/Math3D.h"
 #include "outdoor/Outdoor.h"
+#include "outdoor/OutdoorInternal.h"
 
 namespace {
 
@@ -73,13 +74,7 @@ void COutdoor::Sector_Update(int node, int level, bool* const flags)
             stitched[odd * w].Position.y = (y(odd - 1, 0) + y(odd + 1, 0)) * STITCH_FACTOR;
     }
 
-    if (IDirect3DVertexBuffer9* buffer = sector.VertexBuffers[level]) {
-        void* target = nullptr;
-        const UINT bytes = w * w * sizeof(T_Vertex_PNT1);
-        if (SUCCEEDED(buffer->Lock(0, bytes, &target, 0)) && target) {
-            std::memcpy(target, stitched, bytes);
-            buffer->Unlock();
-        }
-    }
+    const UINT bytes = w * w * sizeof(T_Vertex_PNT1);
+    Buffer_Fill(sector.VertexBuffers[level], stitched, bytes, bytes);
     std::memcpy(current, flags, 4 * sizeof(bool));
 }

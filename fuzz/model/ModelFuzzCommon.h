@@ -1,5 +1,6 @@
-// Shared checks of the model fuzz targets. Loading runs without a renderer, so no texture name from
-// the input reaches the file system; a loaded model is then drawn on the recording device.
+// Shared checks of the model fuzz targets.
+// Loading runs without a renderer, so no texture name from the input reaches the file system; a
+// loaded model is then drawn on the recording device.
 #pragma once
 
 #include "core/Logfile.h"

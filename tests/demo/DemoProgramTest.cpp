@@ -83,7 +83,7 @@ protected:
 TEST_F(DemoProgram, ThreeFramesLeaveTheLogAndTheScreenshot)
 {
     const fs::path shot = Folder / "last.png";
-    T_Run run = Run("--no-dialog --frames 3 --screenshot '" + shot.string() + "'");
+    T_Run run = Run("--no-dialog --frames 3 --fixed-step 1 --screenshot '" + shot.string() + "'");
     ASSERT_EQ(run.Exit, 0) << run.Errors;
     const std::string log = Log();
     EXPECT_EQ(log.rfind("Constructor: Logfile initialized", 0), 0u) << log;
@@ -97,9 +97,9 @@ TEST_F(DemoProgram, ThreeFramesLeaveTheLogAndTheScreenshot)
     ASSERT_NE(pixels, nullptr) << "no PNG at " << shot;
     EXPECT_EQ(width, 800);
     EXPECT_EQ(height, 600);
-    // Until there is terrain the frame is cleared to opaque black.
+    // 3 ms after the start the title's fade from black still covers the whole frame.
     for (int at : {0, 400 * 800 + 300, 800 * 600 - 1})
-        EXPECT_EQ(pixels[at * 3] + pixels[at * 3 + 1] + pixels[at * 3 + 2], 0) << "pixel " << at;
+        EXPECT_LE(pixels[at * 3] + pixels[at * 3 + 1] + pixels[at * 3 + 2], 9) << "pixel " << at;
     stbi_image_free(pixels);
 }
 
@@ -196,9 +196,10 @@ TEST_F(DemoProgram, KeysMoveTheCameraAndRunsRepeatFrameForFrame)
     ASSERT_EQ(Run(arguments).Exit, 0);
     EXPECT_EQ(FrameLines(), first) << "a fixed step and a script give the same run";
     ASSERT_EQ(first.size(), 8u);
-    // 20 ms per frame: step 0.04, forward 4 x step = 0.16 a frame, five times that with Shift.
-    EXPECT_NE(first[1].find("camera (280.000, 10.000, 180.160)"), std::string::npos) << first[1];
-    EXPECT_NE(first[3].find("camera (280.000, 10.000, 181.120)"), std::string::npos) << first[3];
+    // 20 ms per frame: step 0.04, forward 4 x step = 0.16 a frame, five times that with Shift. The data
+    // folder holds no zone: the ground is at 0 everywhere and the eye 1.65 above it.
+    EXPECT_NE(first[1].find("camera (280.000, 1.650, 180.160)"), std::string::npos) << first[1];
+    EXPECT_NE(first[3].find("camera (280.000, 1.650, 181.120)"), std::string::npos) << first[3];
     EXPECT_NE(first[5].find("rotation (0.0000, 0.2000)"), std::string::npos) << "Right turns by step x 5: " << first[5];
 }
 

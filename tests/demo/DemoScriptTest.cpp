@@ -14,7 +14,8 @@ namespace {
 
 bool Script_LoadText(const std::string& text, std::vector<T_ScriptEvent>* events, std::string* error)
 {
-    const std::string path = "script_test.txt";
+    // One file per test case: ctest runs the cases as parallel processes in one folder.
+    const std::string path = std::string("script_") + testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
     std::ofstream(path) << text;
     return Script_Load(path.c_str(), events, error);
 }
@@ -80,7 +81,7 @@ TEST(DemoScript, RefusesMalformedLinesNamingTheLine)
         std::vector<T_ScriptEvent> events;
         std::string error;
         EXPECT_FALSE(Script_LoadText(std::string("1 close\n") + c.Line + "\n", &events, &error)) << c.Line;
-        EXPECT_NE(error.find("script_test.txt:2: "), std::string::npos) << c.Line << ": " << error;
+        EXPECT_NE(error.find(".txt:2: "), std::string::npos) << c.Line << ": " << error;
         EXPECT_NE(error.find(c.Problem), std::string::npos) << c.Line << ": " << error;
         EXPECT_TRUE(events.empty()) << "a refused script yields no events";
     }

@@ -163,6 +163,8 @@ CImage Sprite_PaintParticle(unsigned size)
     return Image_PaintCentred(size, [](float x, float y) {
         float r2 = x * x + y * y;
         float a = std::exp(-r2 / 0.18f) * (1.0f - SmoothStep(0.8f, 1.0f, std::sqrt(r2)));
+        // The fountain blends by the inverse source colour with no alpha test: the colour must fade
+        // with the alpha or the sprite's clear corners darken what lies behind them.
         return Rgba_FromUnits(a, a, a, a);
     });
 }

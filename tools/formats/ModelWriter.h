@@ -1,5 +1,5 @@
-// Writers of the engine's two model layouts: the stand-alone model file and the model block that
-// world files embed. Used by tests, fuzz seeds and the world builder.
+// Writers of the engine's two model layouts: the stand-alone model file and the embedded model block.
+// Used by tests, fuzz seeds and the world builder.
 #pragma once
 
 #include <cstdint>

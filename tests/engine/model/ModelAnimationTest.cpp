@@ -106,20 +106,22 @@ TEST_F(ModelAnimation, not_animated_changes_nothing)
 TEST_F(ModelAnimation, window_end_loops_or_holds)
 {
     struct Case {
+        float start; // of the window; it ends at 1000
         bool loop;
         DWORD elapsed;
         float animTime;
         bool restarted; // AnimStart moved to the tick of the call
     };
     const Case cases[] = {
-        {false, 999, 999.0f, false}, {false, 1000, 1000.0f, false}, {false, 1700, 1000.0f, false},
-        {true, 999, 999.0f, false},  {true, 1000, 0.0f, true},      {true, 1700, 0.0f, true},
+        {0, false, 999, 999.0f, false}, {0, false, 1000, 1000.0f, false}, {0, false, 1700, 1000.0f, false},
+        {0, true, 999, 999.0f, false},  {0, true, 1000, 0.0f, true},      {0, true, 1700, 0.0f, true},
+        {200, false, 300, 500.0f, false}, {200, true, 799, 999.0f, false}, {200, true, 800, 200.0f, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "loop " << c.loop << " elapsed " << c.elapsed);
+        SCOPED_TRACE(::testing::Message() << "start " << c.start << " loop " << c.loop << " elapsed " << c.elapsed);
         std::vector<T_JointKey> keys = {Key(0, 0, 0, 0), Key(500, 0, 0, 1), Key(1000, 0, 0, 2)};
         joints = {Joint(keys)};
-        Start(0, 1000, c.loop);
+        Start(c.start, 1000, c.loop);
         const float started = model.AnimStart;
         PoseAt(c.elapsed);
         EXPECT_FLOAT_EQ(c.animTime, model.AnimTime);

@@ -306,6 +306,47 @@ TEST_F(QuentaModelLoad, counts_beyond_the_data_are_refused)
     }
 }
 
+// A stream that cannot seek gives no size to check counts against: a false count must run out of
+// data, not memory. The file is reached as a pipe through its /proc path, the block as the pipe.
+TEST_F(QuentaModelLoad, false_counts_in_a_pipe_run_out_of_data)
+{
+    const T_ModelSource source = ModelSource_Sample();
+    struct Case {
+        Layout layout;
+        size_t offset; // of the count in the written bytes
+    };
+    const Case cases[] = {
+        {Layout::File, 208},                    // materials
+        {Layout::File, 208 + 4 + 2 * 884 + 4},  // meshes
+        {Layout::Block, 0},                     // materials
+        {Layout::Block, 4 + 2 * 328 + 4 + 40},  // meshes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << LayoutName(c.layout) << " count at " << c.offset);
+        std::vector<uint8_t> bytes = Layout_Bytes(c.layout, source);
+        ASSERT_LE(c.offset + 4, bytes.size());
+        std::memset(&bytes[c.offset], 0xFF, 4);
+        int ends[2];
+        ASSERT_EQ(0, pipe(ends));
+        ASSERT_EQ(static_cast<ssize_t>(bytes.size()), write(ends[1], bytes.data(), bytes.size()));
+        close(ends[1]);
+        bool loaded = true;
+        if (c.layout == Layout::File) {
+            const std::string path = "/proc/self/fd/" + std::to_string(ends[0]);
+            loaded = model.LoadModel(nullptr, const_cast<char*>(path.c_str()), 1.0f, nullptr);
+            close(ends[0]);
+        } else {
+            FILE* stream = fdopen(ends[0], "rb");
+            ASSERT_NE(nullptr, stream);
+            loaded = model.LoadDataPart(stream);
+            std::fclose(stream);
+        }
+        EXPECT_FALSE(loaded);
+        ExpectEmpty(model);
+        EXPECT_NE(std::string::npos, LastLogLine().find("data ends inside")) << LastLogLine();
+    }
+}
+
 TEST_F(QuentaModelLoad, unreadable_path_leaves_the_model_unchanged)
 {
     ASSERT_TRUE(Load(Layout::File, Layout_Bytes(Layout::File, ModelSource_Sample())));

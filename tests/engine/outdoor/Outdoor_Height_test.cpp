@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "OutdoorFixtures.h"
+#include "core/Math3D.h"
 
 namespace {
 
@@ -113,3 +114,59 @@ TEST(TerrainHeight, grids_that_are_not_regular_answer_from_their_vertices)
 }
 
 } // namespace
+
+namespace {
+
+// The plain search over the leaf's finest vertices and the plane of the chosen triangle, step by step.
+float Height_Plain(const T_QuadNode& leaf, T_Vector3D point)
+{
+    if (leaf.HasChildren)
+        return 0.0f;
+    if (!leaf.Vertices[0])
+        return -1.0f;
+    auto at = [&](unsigned r, unsigned c) { return leaf.Vertices[0][r * 17 + c].Position; };
+    unsigned r = 0, c = 0;
+    while (r < 17 && !(at(r, 0).z >= point.z))
+        ++r;
+    if (r == 17)
+        return -1.0f;
+    while (c < 17 && !(at(r, c).x >= point.x))
+        ++c;
+    if (c == 17)
+        return -1.0f;
+    r = r ? r : 1;
+    c = c ? c : 1;
+    T_Vector3D a = at(r, c), b = at(r - 1, c - 1), left = at(r, c - 1), below = at(r - 1, c);
+    auto distance = [&](const T_Vector3D& v) { return (v.x - point.x) * (v.x - point.x) + (v.z - point.z) * (v.z - point.z); };
+    T_Vector3D third = distance(left) < distance(below) ? left : below;
+    T_Plane plane;
+    CalcPlane(&plane, &a, &b, &third);
+    T_Vector3D down{0.0f, -1.0f, 0.0f};
+    return IP_Vector_Plane(&point, &down, &plane).y;
+}
+
+TEST(TerrainHeight, answers_are_those_of_the_plain_search_and_the_triangle_plane)
+{
+    // Leaf 3: a regular grid; leaf 4: rows and columns 1.75 apart; leaf 1: one vertex out of order;
+    // leaf 2: a regular grid again. All bumpy, so that a wrong triangle gives a wrong height.
+    std::vector<T_ZoneSector> sectors = Zone_Sectors(2, Bumpy);
+    sectors[1] = Sector_At(32, 0, 0.0f, 1.75f);
+    for (T_ZoneVertex& v : sectors[1].Vertices)
+        v.Position.y = Bumpy(v.Position.x, v.Position.z);
+    sectors[2].Vertices[5 * 17 + 9].Position.x -= 3.0f;
+    COutdoor terrain;
+    ASSERT_TRUE(terrain.Zone_Load(&Zone_WriteFixture(sectors)[0]));
+    unsigned compared = 0;
+    for (float x = -1.13f; x <= 65.5f; x += 0.61f)
+        for (float z = -0.77f; z <= 65.5f; z += 0.53f) {
+            const T_Vector3D point{x, 3.0f, z};
+            const float height = terrain.Terrain_GetHeight(point);
+            const float plain = Height_Plain(terrain.Nodes[Leaf_At(terrain, x, z)], point);
+            ASSERT_NEAR(height, plain, 1e-4f * std::fmax(1.0f, std::fabs(plain))) << x << ", " << z;
+            compared += plain != 0.0f && plain != -1.0f;
+        }
+    EXPECT_GT(compared, 10000u); // most points lie over a grid
+}
+
+} // namespace
+

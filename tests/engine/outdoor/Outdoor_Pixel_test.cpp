@@ -16,9 +16,11 @@ namespace {
 
 constexpr uint32_t CLEAR = 0xFFFF00FF; // magenta: shows wherever neither sky nor ground was drawn
 
+// Broad hills and a ripple of about 17 units: every wave spans several 2-unit grid cells, so the lit
+// ground is smooth and a fault in normals, triangles or texture stages shows as a pattern of its own.
 float Hills(float x, float z)
 {
-    return 10.0f + 5.0f * std::sin(x * 0.045f) * std::cos(z * 0.05f) + 1.6f * std::sin(x * 0.9f + z * 0.7f);
+    return 10.0f + 5.0f * std::sin(x * 0.045f) * std::cos(z * 0.05f) + 1.6f * std::sin(x * 0.3f + z * 0.23f);
 }
 
 struct T_Frame {
@@ -144,7 +146,7 @@ TEST_F(TerrainPixels, ground_is_lit_and_textured_and_fades_into_the_fog_colour_a
         EXPECT_LT(Color_Distance(f->At(400, end + 1), fog), 32) << std::hex << f->At(400, end + 1);
         EXPECT_LT(Color_Distance(f->At(400, end + 12), fog), Color_Distance(f->At(400, end + 60), fog));
     }
-    // The same ground is brighter at noon than at dusk, and greener than grey.
+    // The same ground is brighter at noon than at dusk.
     int noonSum = 0, duskSum = 0;
     for (int x = 300; x < 500; x += 4)
         for (int y = 500; y < 600; y += 4) {

@@ -10,6 +10,7 @@
 #include "core/Renderer.h"
 #include "d3d9/MemoryBuffer.h"
 #include "d3d9/RecordingDevice.h"
+#include "engine/sky/SkyTestSupport.h"
 
 namespace {
 
@@ -159,7 +160,15 @@ TEST_F(TerrainPass, mixed_levels_rebind_only_on_a_level_change_and_draw_each_sec
 TEST_F(TerrainPass, device_state_during_the_sector_draws_and_after_the_pass)
 {
     Zone_Setup(2);
-    Terrain.TerrainTexture = Terrain.DetailTexture = TEXTURE_NONE;
+    // Two textures of different sizes: the base texture on stage 0, the detail texture on stage 1.
+    const std::string basePath = Fixture_Path("_base.tga"), detailPath = Fixture_Path("_detail.tga");
+    ASSERT_TRUE(Test_WriteTGA(basePath, 8, 8, [](unsigned, unsigned) { return 0xFF208020u; }));
+    ASSERT_TRUE(Test_WriteTGA(detailPath, 4, 4, [](unsigned, unsigned) { return 0xFF808080u; }));
+    Terrain.TerrainTexture = Dx.Texture_AddToList(const_cast<char*>(basePath.c_str()));
+    Terrain.DetailTexture = Dx.Texture_AddToList(const_cast<char*>(detailPath.c_str()));
+    ASSERT_LT(Terrain.DetailTexture, TEXTURE_NONE);
+    IDirect3DTexture9* const baseTexture = Dx.TextureList[Terrain.TerrainTexture].Texture;
+    IDirect3DTexture9* const detailTexture = Dx.TextureList[Terrain.DetailTexture].Texture;
     Terrain.WorldTime = {7, 30, 0};
     Camera.SetPosition(32.0f, 40.0f, -30.0f);
     Camera.Rotation = {0.6f, 0.0f, 0.0f};
@@ -178,6 +187,8 @@ TEST_F(TerrainPass, device_state_during_the_sector_draws_and_after_the_pass)
     for (const auto& s : drawStages)
         EXPECT_EQ(during.StageState[s.stage][s.type], s.value) << "stage " << s.stage << " state " << s.type;
     EXPECT_EQ(during.FVF, D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1);
+    EXPECT_EQ(during.Texture[0], baseTexture);
+    EXPECT_EQ(during.Texture[1], detailTexture);
     const D3DMATRIX detail = during.Transform[Transform_Slot(D3DTS_TEXTURE1)];
     EXPECT_EQ(detail._11, 200.0f);
     EXPECT_EQ(detail._12, 1.0f);

@@ -7,6 +7,12 @@
 
 namespace {
 size_t g_RefusedSize = 0; // nothrow array allocations of exactly this many bytes fail
+
+// Refuses that size for as long as it lives.
+struct T_Refusal {
+    explicit T_Refusal(size_t bytes) { g_RefusedSize = bytes; }
+    ~T_Refusal() { g_RefusedSize = 0; }
+};
 }
 
 void* operator new[](size_t bytes)

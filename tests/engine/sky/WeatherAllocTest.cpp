@@ -11,11 +11,6 @@
 
 namespace {
 
-struct T_Refusal {
-    explicit T_Refusal(size_t bytes) { g_RefusedSize = bytes; }
-    ~T_Refusal() { g_RefusedSize = 0; }
-};
-
 // Which rain table is refused, and what is drawn of the rest.
 TEST(WeatherAllocation, RainTablesRefused)
 {

@@ -181,6 +181,22 @@ TEST_F(GeneratedTree, EveryFileTheDemoLoadsIsThereAndDecodes)
     EXPECT_EQ(fs::file_size(Root / "World/Zone_001/area.dat"), 4u + 6964u * 256u);
 }
 
+// The fountain's sprite is drawn with source alpha over inverse source colour and no alpha test: a
+// texel brighter than its alpha darkens the frame behind it (dark squares around every particle).
+TEST_F(GeneratedTree, TheParticleSpriteFadesToBlackWithItsAlpha)
+{
+    int w, h, n;
+    unsigned char* sprite = stbi_load((Root / "Visual/particle.tga").c_str(), &w, &h, &n, 4);
+    ASSERT_NE(sprite, nullptr);
+    int brighter = 0;
+    for (int i = 0; i < w * h; ++i)
+        for (int c = 0; c < 3; ++c)
+            brighter += sprite[i * 4 + c] > sprite[i * 4 + 3] + 1 ? 1 : 0;
+    EXPECT_EQ(brighter, 0);
+    EXPECT_GT(sprite[(16 * w + 16) * 4], 200) << "a bright centre";
+    stbi_image_free(sprite);
+}
+
 TEST_F(GeneratedTree, SnowLiesOnlyOnTheRidgeAndTheDetailCentresOnGrey)
 {
     int w, h, n, dw, dh;

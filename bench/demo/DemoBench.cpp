@@ -1,0 +1,167 @@
+// The demo's full frame: the scene set-up once, then Demo_Update at the start position, at the
+// fountain and on the zone's highest ridge, 600 frames each at 800 x 600. On the off-screen OpenGL
+// device each frame is read back so that its rasterisation is finished inside the measurement (the
+// read-back alone is measured too); with --recording the device only records, which leaves the
+// engine's own CPU time per frame. DEMO_BENCH_SHOTS=1 saves a PNG of each view (GL only).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Demo.h"
+#include "d3d9/GLDevice.h"
+#include "d3d9/RecordingDevice.h"
+
+// The demo's engine objects, in the program's order.
+CDemoGUI DemoGUI;
+CParticles Particles;
+CRain Rain;
+CLogfile Logfile;
+CCamera Camera;
+COutdoor Outdoor;
+CGras Gras;
+CSkinManager SkinManager;
+
+namespace {
+
+bool g_Recording = false;
+std::vector<uint32_t> g_Pixels(800 * 600);
+
+struct T_View {
+    const char* Name;
+    T_Vector3D Position; // y is replaced by the terrain (collision is on)
+    float Pitch, Yaw;    // radians
+};
+
+T_View g_Views[3] = {
+    {"start", {280.0f, 0.0f, 180.0f}, 0.0f, 0.0f},
+    {"fountain", {402.0f, 0.0f, 156.0f}, 0.05f, 0.66f},
+    {"ridge", {0.0f, 0.0f, 0.0f}, 0.12f, 0.0f}, // found by View_FindRidge
+};
+
+// The highest ground on a 4-unit grid, looking towards the zone's centre.
+void View_FindRidge()
+{
+    float best = -1e9f;
+    for (float x = 16; x < 500; x += 4)
+        for (float z = 16; z < 500; z += 4) {
+            const float h = Outdoor.Terrain_GetHeight(T_Vector3D{x, 0, z});
+            if (h > best) {
+                best = h;
+                g_Views[2].Position = T_Vector3D{x, 0, z};
+            }
+        }
+    g_Views[2].Yaw = std::atan2(256.0f - g_Views[2].Position.x, 256.0f - g_Views[2].Position.z);
+}
+
+void Frame_Run()
+{
+    Shim_AdvanceClock(16);
+    if (g_Recording)
+        static_cast<CRecordingDevice*>(Renderer->D3DDevice)->ClearLog();
+    Demo_Update();
+    if (!g_Recording)
+        static_cast<CGLDevice*>(Renderer->D3DDevice)->ReadPixels(g_Pixels.data());
+}
+
+void BM_DemoFrame(benchmark::State& state)
+{
+    const T_View& view = g_Views[state.range(0)];
+    state.SetLabel(std::string(view.Name) + (g_Recording ? " recording" : " gl"));
+    Camera.SetPosition(view.Position);
+    Camera.Rotation = T_Vector3D{view.Pitch, view.Yaw, 0.0f};
+    for (int i = 0; i < 30; i++)
+        Frame_Run();
+    if (!g_Recording && std::getenv("DEMO_BENCH_SHOTS")) {
+        const std::string path = std::string("demo_bench_") + view.Name + ".png";
+        static_cast<CDX*>(Renderer)->Screenshot_Save(path.c_str());
+    }
+    std::vector<double> ms(600);
+    for (auto _ : state) {
+        for (double& frame : ms) {
+            const auto begin = std::chrono::steady_clock::now();
+            Frame_Run();
+            frame = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        }
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
+    state.counters["triangles"] = Renderer->PolyCount;
+}
+BENCHMARK(BM_DemoFrame)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the read-back of one 800 x 600 frame adds to each GL frame above.
+void BM_FrameReadBack(benchmark::State& state)
+{
+    if (g_Recording) {
+        state.SkipWithError("GL only");
+        return;
+    }
+    for (auto _ : state)
+        static_cast<CGLDevice*>(Renderer->D3DDevice)->ReadPixels(g_Pixels.data());
+}
+BENCHMARK(BM_FrameReadBack)->Unit(benchmark::kMillisecond);
+
+// A folder holding the generated data by links, for the log and the ground textures.
+void Data_Link(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    for (const char* item : {"World", "Sky", "Visual", "!final.bmp", "final.bmp", "dm.bmp"}) {
+        std::error_code failure;
+        std::filesystem::remove(folder / item, failure);
+        std::filesystem::create_symlink(std::filesystem::path(DEMO_DATA) / item, folder / item, failure);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<char*> args;
+    for (int i = 0; i < argc; i++) {
+        if (std::strcmp(argv[i], "--recording") == 0)
+            g_Recording = true;
+        else
+            args.push_back(argv[i]);
+    }
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (!std::getenv("DISPLAY"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+    const std::filesystem::path folder = std::filesystem::absolute("demo_bench_data");
+    Data_Link(folder);
+    std::snprintf(Path_Program, MAX_PATH, "%s/", folder.c_str());
+    std::snprintf(Path_Visual, MAX_PATH, "%s/Visual/", folder.c_str());
+    std::snprintf(Path_Sky, MAX_PATH, "%s/Sky/", folder.c_str());
+    std::snprintf(Path_World, MAX_PATH, "%s/World/", folder.c_str());
+
+    Shim_SetManualClock(true, 0);
+    Demo_Options.Offscreen = true;
+    CDX* dx = new CDX;
+    dx->Device_UseRecording(g_Recording);
+    Renderer = dx;
+    Renderer->DisplayModes[0] = D3DDISPLAYMODE{800, 600, 60, D3DFMT_X8R8G8B8};
+    Demo_DisplayMode = 0;
+    Demo_InitScene();
+    if (!Renderer->D3DDevice) {
+        std::fprintf(stderr, "demo_bench: no device\n");
+        return 1;
+    }
+    View_FindRidge();
+    Shim_AdvanceClock(10000); // past the title
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Close_DInput();
+    Renderer->Device_Release();
+    delete Renderer;
+    return 0;
+}
