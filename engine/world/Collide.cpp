@@ -12,6 +12,12 @@ namespace {
 
 constexpr float COLLIDE_EPSILON = 0.00001f; // ellipsoid units
 constexpr unsigned COLLIDE_ITERATIONS_MAX = 30;
+// A contact counts only when the sphere moves into it at least this fast (the cosine between the
+// movement and the line to the contact). Grazing contacts, such as the edges between the
+// triangles of a floor under a sphere sliding over it, come out of the arithmetic at distances
+// around 0 and would stop every slide along them; the penetration they would prevent is at most
+// this fraction of the movement.
+constexpr float COLLIDE_APPROACH_MIN = 0.0001f;
 
 float Vector_Length(T_Vector3D v) { return GetVectorLength(&v); }
 
@@ -25,6 +31,67 @@ bool Radius_IsValid(const T_Vector3D& radius)
 {
     // Written so that NaN fails too.
     return radius.x > 0.0f && radius.y > 0.0f && radius.z > 0.0f;
+}
+
+float Vector_Dot(const T_Vector3D& a, const T_Vector3D& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// The sphere from source, moved by distance along the unit direction, heads into contact.
+bool Contact_IsApproached(const T_Vector3D& contact, const T_Vector3D& source, const T_Vector3D& direction,
+                          float distance)
+{
+    const T_Vector3D centre = {source.x + direction.x * distance, source.y + direction.y * distance,
+                               source.z + direction.z * distance};
+    const T_Vector3D toContact = {contact.x - centre.x, contact.y - centre.y, contact.z - centre.z};
+    return Vector_Dot(direction, toContact) > COLLIDE_APPROACH_MIN;
+}
+
+// The unit sphere at source moving along the unit direction: the smallest distance, at most
+// reach, at which it touches a corner or an edge of triangle a, b, c, and the point it touches.
+bool Sweep_EdgesAndCorners(T_Vector3D a, T_Vector3D b, T_Vector3D c, T_Vector3D source, T_Vector3D direction,
+                           float reach, float* distance, T_Vector3D* point)
+{
+    const T_Vector3D corners[3] = {a, b, c};
+    bool found = false;
+    float best = reach;
+    for (int i = 0; i < 3; ++i) {
+        // |source + d * direction - corner| = 1
+        const T_Vector3D m = source - corners[i];
+        const float half = Vector_Dot(direction, m), rest = Vector_Dot(m, m) - 1.0f;
+        const float discriminant = half * half - rest;
+        if (discriminant < 0.0f)
+            continue;
+        const float d = -half - std::sqrt(discriminant);
+        if (d >= 0.0f && d <= best && Contact_IsApproached(corners[i], source, direction, d)) {
+            best = d;
+            *point = corners[i];
+            found = true;
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        // The centre one radius from the edge's line, at a point between its two corners.
+        const T_Vector3D from = corners[i], edge = corners[(i + 1) % 3] - from, m = source - from;
+        const float ee = Vector_Dot(edge, edge), ed = Vector_Dot(edge, direction), em = Vector_Dot(edge, m);
+        const float qa = ee - ed * ed; // the direction has length 1
+        if (!(qa > 1e-12f * ee))
+            continue; // along the edge: its corners meet the sphere first
+        const float qb = ee * Vector_Dot(m, direction) - em * ed;
+        const float qc = ee * (Vector_Dot(m, m) - 1.0f) - em * em;
+        const float discriminant = qb * qb - qa * qc;
+        if (discriminant < 0.0f)
+            continue;
+        const float d = (-qb - std::sqrt(discriminant)) / qa;
+        const float along = (em + d * ed) / ee;
+        const T_Vector3D contact = from + edge * along;
+        if (d >= 0.0f && d <= best && along >= 0.0f && along <= 1.0f &&
+            Contact_IsApproached(contact, source, direction, d)) {
+            best = d;
+            *point = contact;
+            found = true;
+        }
+    }
+    if (found)
+        *distance = best;
+    return found;
 }
 
 } // namespace
@@ -72,7 +139,8 @@ bool CCollide::Triangle_Test(T_Vector3D a, T_Vector3D b, T_Vector3D c, T_Vector3
     T_Vector3D sphereHit = source - n; // the sphere's point nearest to the plane
     T_Vector3D planeHit;
     float distance;
-    if (BackFace(&sphereHit, &plane)) {
+    const bool cut = BackFace(&sphereHit, &plane);
+    if (cut) {
         // The plane cuts the sphere: the foot of the perpendicular from the centre.
         distance = RayPlaneDistance(sphereHit, n, a, n);
         planeHit = sphereHit + n * distance;
@@ -86,14 +154,12 @@ bool CCollide::Triangle_Test(T_Vector3D a, T_Vector3D b, T_Vector3D c, T_Vector3
 
     T_Vector3D polyHit = planeHit;
     T_Vector3D corners[3] = {a, b, c};
-    if (!PointInPoly(planeHit, 3, corners)) {
+    const bool inside = PointInPoly(planeHit, 3, corners);
+    if (!inside)
         polyHit = ClosestPointInPoly(a, b, c, planeHit);
-        T_Vector3D back = direction * -1.0f;
-        distance = Dist_IP_Vector_Sphere(&polyHit, &back, &source, 1.0f);
-        if (distance > 0.0f)
-            sphereHit = polyHit - direction * distance;
-    }
 
+    // Only a plane that cuts the sphere can hold an overlap, and then planeHit is the foot of the
+    // perpendicular, so polyHit is the triangle's point nearest to the centre.
     if (PointInSphere(&polyHit, &source, 1.0)) {
         Embedded = true;
         Found = true;
@@ -116,10 +182,24 @@ bool CCollide::Triangle_Test(T_Vector3D a, T_Vector3D b, T_Vector3D c, T_Vector3
         return false;
     }
 
+    // Beside the triangle the point nearest to planeHit is not always where the sphere first
+    // meets it (tracing back from that point alone misses edges the sphere clips): the first
+    // contact with its edges and corners decides.
+    // A sphere clear of the plane that does not move towards it cannot reach the triangle at all;
+    // testing the edges anyway would find grazing contacts, such as those between the triangles
+    // of a floor that the sphere slides over.
+    if (!inside) {
+        if (!cut && n.x * direction.x + n.y * direction.y + n.z * direction.z > -COLLIDE_APPROACH_MIN)
+            distance = -1.0f;
+        else if (Sweep_EdgesAndCorners(a, b, c, source, direction, reach, &distance, &polyHit))
+            sphereHit = polyHit - direction * distance;
+        else
+            distance = -1.0f;
+    }
+
     // A sphere that exactly touches the triangle meets it at distance 0: that stops it when it
     // moves towards the contact (it would pass through otherwise), not when it moves away.
-    T_Vector3D toContact = polyHit - source;
-    const bool touchingAhead = distance == 0.0f && DotProduct(&toContact, &direction) > 0.0f;
+    const bool touchingAhead = distance == 0.0f && Contact_IsApproached(polyHit, source, direction, 0.0f);
     if ((distance > 0.0f || touchingAhead) && distance <= reach && (!Found || distance < NearestDistance)) {
         NearestDistance = distance;
         Found = true;

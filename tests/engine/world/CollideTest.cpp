@@ -184,6 +184,32 @@ TEST_F(CollideWorldTest, PlayerStandsAndWalksOnAFloorUnderGravity)
     EXPECT_TRUE(Vector_Near(at, {5.0f, PLAYER.y, 2.5f}, 1e-3f));
 }
 
+TEST_F(CollideWorldTest, WalkingOverTheEdgesBetweenFloorTrianglesKeepsTheWholeStep)
+{
+    // A floor of unit quads; the player walks right above the edges between them, along them and
+    // across them, under gravity.
+    T_WorldSource source = World_Empty();
+    for (int x = -6; x < 6; ++x)
+        for (int z = -6; z < 6; ++z)
+            Quad_Add(source.Sectors[0], {x + 0.5f, 0.0f, z + 0.5f}, {0.0f, 1.0f, 0.0f}, 0.5f);
+    World_Build(source);
+    struct Case {
+        const char* Name;
+        T_Vector3D From, Step;
+    };
+    const Case cases[] = {
+        {"along an edge", {-4.0f, PLAYER.y, 0.0f}, {0.05f, 0.0f, 0.0f}},
+        {"across edges", {0.0f, PLAYER.y, -4.0f}, {0.0f, 0.0f, 0.05f}},
+        {"over corners", {-4.0f, PLAYER.y, -4.0f}, {0.05f, 0.0f, 0.05f}},
+    };
+    for (const Case& c : cases) {
+        T_Vector3D at = c.From;
+        for (int move = 0; move < 160; ++move)
+            at = Move(at, at + c.Step);
+        EXPECT_TRUE(Vector_Near(at, c.From + c.Step * 160.0f, 0.01f)) << c.Name;
+    }
+}
+
 // The top and four sides of the box min..max, facing out.
 void Box_Add(T_WorldSourceSector& sector, T_Vector3D a, T_Vector3D b)
 {
