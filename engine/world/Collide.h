@@ -51,8 +51,9 @@ public:
     // triangleCount indexed triangles (three uint16 indices each, all below the vertex count),
     // placed by position and angles as CalcVertex does (all six zero: the vertices are world
     // positions), then divided by Radius. Triangles block only from their front; triangles of zero
-    // area are skipped. The nearest hit accumulates into the members; the first overlap found
-    // ends the list.
+    // area are skipped. A sphere beside a triangle meets it where its sweep first touches an edge
+    // or corner; contacts it only grazes do not count. The nearest hit accumulates into the
+    // members; the first overlap found ends the list.
     void GetCollideDatas(T_Vertex_PNT2* vertices, uint16_t* indices, unsigned triangleCount, T_Vector3D source,
                          T_Vector3D velocity, T_Vector3D position, T_Vector3D angles);
     // The same for model meshes.
