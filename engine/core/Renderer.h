@@ -70,11 +70,16 @@ public:
     static D3DMATRIX Matrix2D3D(T_Matrix4x4 m);
 
     virtual int Adapter_GetCount() = 0;
+    // Text of under 256 bytes into out (which holds 256); false and empty text for an adapter out
+    // of range or one that could not be asked.
     virtual bool Adapter_GetName(int adapter, char* out) = 0;
     virtual bool Adapter_GetDriver(int adapter, char* out) = 0;
     virtual bool Adapter_GetVersion(int adapter, char* out) = 0;
     virtual bool Adapter_GetBuild(int adapter, char* out) = 0;
+    // Fills DisplayModes (sorted, without repeats; the rest zeroed) and returns the count; 0 for an
+    // adapter out of range.
     virtual uint8_t DisplayModes_Enum(int adapter) = 0;
+    // 0 samples always; 2 and more up to what the device's framebuffer takes.
     virtual bool Multisample_IsSupported(int adapter, uint32_t format, int samples) = 0;
     // A null window gives an off-screen device of the mode's size. samples above what the device
     // supports draw without multisampling (one log line). Sets ScreenWidth/ScreenHeight to the mode.
@@ -86,10 +91,14 @@ public:
     virtual void Render_End() = 0; // EndScene and Present
     // 0 clear colour and 1 clear depth at Render_Begin, 2 depth test, 7 lighting, 8 multisampling.
     virtual void RenderFlag_Set(int flag, bool on) = 0;
-    virtual void ClearColor_Set(int index, uint32_t argb) = 0;
+    virtual void ClearColor_Set(int index, uint32_t argb) = 0; // index 0 only; others are ignored
     virtual void FillMode_Set(int mode) = 0; // 1 wireframe, 2 solid
     // 1 T_Vertex_PD, 3 T_Vertex_PNT1, 5 T_Vertex_PDT1, 6 T_Vertex_PNT2.
-    virtual void VertexFormat_Set(int id) = 0;
+    virtual void VertexFormat_Set(int id) = 0; // any other id changes nothing
+    // Draws from vertices in memory (count: points, lines of two vertices, or fan and strip
+    // vertices) in the format set last. Fans and strips add their triangles to PolyCount, points
+    // and lines nothing. A null pointer, a zero stride or too few vertices draw nothing (as does a
+    // Draw_Line stride above 256 bytes).
     virtual void Draw_Points(void* vertices, unsigned count, unsigned stride) = 0;
     virtual void Draw_LineList(void* vertices, unsigned count, unsigned stride) = 0; // count lines
     virtual void Draw_Line(void* a, void* b, unsigned stride) = 0;

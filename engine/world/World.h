@@ -18,6 +18,7 @@ constexpr unsigned WORLD_TRANS_MAX = 1000;       // entries of the transparent l
 constexpr unsigned WORLD_SECTOR_DRAWS_MAX = 10;  // draws of one sector per pass
 constexpr int WORLD_PORTAL_MIN_VERTICES = 4;     // the frustum narrowing uses four corners
 constexpr int WORLD_PORTAL_MAX_VERTICES = 10;    // the crossing test copies at most ten
+constexpr unsigned WORLD_TRAVERSAL_DEPTH_MAX = 1024; // portals followed in a row; bounds the recursion's stack
 
 struct T_WorldMaterial {
     D3DMATERIAL9 Material; // diffuse alpha >= 0.99: opaque pass, below: transparent pass
@@ -143,7 +144,9 @@ public:
     // Sky box, then both passes from CamSector; true (the sky alone before a world is loaded), false
     // without a renderer, device or camera.
     bool Render_World();
-    bool Render_AllSectors(unsigned sector, T_ViewFrustum frustum); // false when the sector was not drawn
+    // False when the sector was not drawn: refused by Render_Sector, or reached through more than
+    // WORLD_TRAVERSAL_DEPTH_MAX - 1 portals in a row.
+    bool Render_AllSectors(unsigned sector, T_ViewFrustum frustum);
     bool Render_Sector(unsigned sector, T_ViewFrustum frustum);     // false when refused for this pass
     unsigned Render_SectorObjects(T_ViewFrustum* frustum, unsigned sector); // returns 0
     bool Render_Object(T_ViewFrustum* frustum, unsigned sector, unsigned object); // once per frame
@@ -163,4 +166,5 @@ public:
 private:
     void Sector_Draw(T_Sector& sector, T_Surface& surface); // the indexed draw of one surface
     std::shared_ptr<T_WorldStorage> Storage; // owner of everything Load allocated; null while empty
+    unsigned TraversalDepth = 0;             // Render_AllSectors calls in progress
 };

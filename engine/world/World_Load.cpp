@@ -1,7 +1,6 @@
 // CWorld::Load: the world file read front to back, every count and index checked before use.
 #include "world/World.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>

@@ -1,8 +1,6 @@
 // CWorld rendering: the two passes through portals and mirrors, objects once per frame, the transparent list.
 #include "world/World.h"
 
-#include <cstring>
-
 #include "core/Camera.h"
 #include "core/Math3D.h"
 #include "d3dx9/d3dx9.h"
@@ -47,6 +45,13 @@ void Sector_Light(CRenderer* renderer, T_Sector& sector)
     for (uint32_t l = 0; l < sector.LightCount; ++l)
         renderer->Light_Set(sector.Lights[l]);
 }
+
+// Counts one level of the portal traversal while it is in scope.
+struct T_DepthGuard {
+    explicit T_DepthGuard(unsigned& depth) : Depth(depth) { ++Depth; }
+    ~T_DepthGuard() { --Depth; }
+    unsigned& Depth;
+};
 
 bool Matrix_Equal(const D3DMATRIX& a, const D3DMATRIX& b)
 {
@@ -102,6 +107,11 @@ bool CWorld::Render_World()
 
 bool CWorld::Render_AllSectors(unsigned sector, T_ViewFrustum frustum)
 {
+    // Each sector may be drawn ten times a pass, so a long chain of rooms would otherwise nest once
+    // per sector and run out of stack.
+    if (TraversalDepth >= WORLD_TRAVERSAL_DEPTH_MAX)
+        return false;
+    const T_DepthGuard level(TraversalDepth);
     if (!Render_Sector(sector, frustum))
         return false;
     T_Sector& owner = Sectors[sector];

@@ -131,6 +131,26 @@ void Adapter_Query(CDX_Impl* impl, CLogfile* log)
         SDL_GL_MakeCurrent(previousWindow, previousContext);
 }
 
+// Empties out (when given) and says whether adapter is one of the renderer's.
+bool Adapter_Valid(CDX* dx, int adapter, char* out)
+{
+    if (!out)
+        return false;
+    out[0] = '\0';
+    return adapter >= 0 && adapter < dx->Adapter_GetCount();
+}
+
+// One of the GL context's strings as the answer for adapter; false for an adapter out of range
+// or a context that could not be asked.
+bool Adapter_Text(CDX* dx, CDX_Impl* impl, int adapter, char* out, std::string CDX_Impl::*text)
+{
+    if (!Adapter_Valid(dx, adapter, out))
+        return false;
+    Adapter_Query(impl, dx->Logfile);
+    Text_Copy(out, impl->*text);
+    return impl->AdapterQueried;
+}
+
 void Present_Swap(void* user)
 {
     const CDX_Impl* impl = static_cast<const CDX_Impl*>(user);
@@ -189,47 +209,23 @@ int CDX::Adapter_GetCount()
 
 bool CDX::Adapter_GetName(int adapter, char* out)
 {
-    if (!out)
-        return false;
-    out[0] = '\0';
-    if (adapter < 0 || adapter >= Adapter_GetCount())
-        return false;
-    Adapter_Query(Impl, Logfile);
-    Text_Copy(out, Impl->GLRenderer);
-    return Impl->AdapterQueried;
+    return Adapter_Text(this, Impl, adapter, out, &CDX_Impl::GLRenderer);
 }
 
 bool CDX::Adapter_GetDriver(int adapter, char* out)
 {
-    if (!out)
-        return false;
-    out[0] = '\0';
-    if (adapter < 0 || adapter >= Adapter_GetCount())
-        return false;
-    Adapter_Query(Impl, Logfile);
-    Text_Copy(out, Impl->GLVendor);
-    return Impl->AdapterQueried;
+    return Adapter_Text(this, Impl, adapter, out, &CDX_Impl::GLVendor);
 }
 
 bool CDX::Adapter_GetVersion(int adapter, char* out)
 {
-    if (!out)
-        return false;
-    out[0] = '\0';
-    if (adapter < 0 || adapter >= Adapter_GetCount())
-        return false;
-    Adapter_Query(Impl, Logfile);
-    Text_Copy(out, Impl->GLVersion);
-    return Impl->AdapterQueried;
+    return Adapter_Text(this, Impl, adapter, out, &CDX_Impl::GLVersion);
 }
 
 // The SDL version and video driver, and the display's name.
 bool CDX::Adapter_GetBuild(int adapter, char* out)
 {
-    if (!out)
-        return false;
-    out[0] = '\0';
-    if (adapter < 0 || adapter >= Adapter_GetCount())
+    if (!Adapter_Valid(this, adapter, out))
         return false;
     if (Impl->UseRecording) {
         Text_Copy(out, "recording");

@@ -1,7 +1,6 @@
 // CSkin: static device buffers of one mesh and its draws, one per material.
 #include "Skin.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include <stb_image.h>
@@ -145,25 +144,25 @@ void CSkin::Groups_Draw()
             device->SetRenderState(kAlphaStates[i], saved[i]);
 }
 
-void CSkin::Render_Model()
+bool CSkin::Render_Model()
 {
     if (!Renderer || !Renderer->D3DDevice || !VertexBuffer || !IndexBuffer)
-        return;
+        return false;
     Renderer->VertexFormat_Set(3);
     Renderer->D3DDevice->SetStreamSource(0, VertexBuffer, 0, sizeof(T_Vertex_PNT1));
     Renderer->D3DDevice->SetIndices(IndexBuffer);
     Groups_Draw();
+    return true;
 }
 
-void CSkin::Render_Model_Again()
+bool CSkin::Render_Model_Again()
 {
     if (!Renderer || !Renderer->D3DDevice || !VertexBuffer || !IndexBuffer)
-        return;
-    if (Groups.size() != 1 || Groups[0].AlphaTest) {
-        Render_Model();
-        return;
-    }
+        return false;
+    if (Groups.size() != 1 || Groups[0].AlphaTest)
+        return Render_Model();
     const T_SkinGroup& g = Groups[0];
     Renderer->D3DDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, VertexCount, g.StartIndex, g.TriangleCount);
     Renderer->PolyCount += g.TriangleCount;
+    return true;
 }

@@ -22,13 +22,14 @@ public:
     // (Material_Set), texture on stage 0 (Texture_Set), vertex format 3, stream source and indices.
     // Materials whose texture has alpha (map_d, or texels of map_Kd that are not opaque) draw after the others
     // with alpha test (reference 0x80, greater-or-equal) and no culling; those render states are put
-    // back as they were. Triangles drawn are added to the renderer's PolyCount. No-op on an empty skin.
-    void Render_Model();
+    // back as they were. Triangles drawn are added to the renderer's PolyCount. True when drawn;
+    // false, drawing nothing, for an empty skin or one whose renderer has no device.
+    bool Render_Model();
     // Draws it again with the state Render_Model left (the same skin was drawn last, nothing else
     // drawn since): a skin of one opaque material issues only its draw, no state call at all. A skin
     // of several materials, or one alpha-tested material, needs its state changed per draw and so
-    // runs Render_Model in full.
-    void Render_Model_Again();
+    // runs Render_Model in full. The result as Render_Model's.
+    bool Render_Model_Again();
 
 private:
     friend class CSkinManager;

@@ -2,7 +2,6 @@
 #include "SkinManager.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "Skin.h"
 #include "SkinMeshInternal.h"

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <tuple>
 
 #include <tiny_obj_loader.h>
@@ -45,11 +47,39 @@ T_Vector3D Vector_Cross(const T_Vector3D& a, const T_Vector3D& b)
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
+// The parser's tables of one file.
+struct T_ObjTables {
+    tinyobj::attrib_t Attrib;
+    std::vector<tinyobj::shape_t> Shapes;
+    std::vector<tinyobj::material_t> Materials;
+};
+
+// Reads the MTL files an OBJ names from its folder, like the parser's own reader, but refuses a
+// name that leads out of the folder (a warning; the faces keep the default material): such a
+// name could reach any file, a device that never ends among them.
+class CContainedMaterialReader : public tinyobj::MaterialReader {
+public:
+    explicit CContainedMaterialReader(const std::string& folder) : Files(folder) {}
+    bool operator()(const std::string& name, std::vector<tinyobj::material_t>* materials,
+                    std::map<std::string, int>* names, std::string* warning, std::string* error) override
+    {
+        if (!SkinPath_IsContained(name)) {
+            if (warning)
+                *warning += "material library " + name + " refused, the name leads out of the skin's folder\n";
+            return false;
+        }
+        return Files(name, materials, names, warning, error);
+    }
+
+private:
+    tinyobj::MaterialFileReader Files;
+};
+
 // Builds the mesh from a parsed file; every index is checked against the table it indexes.
-bool Mesh_Build(const tinyobj::ObjReader& reader, T_SkinMesh* mesh, std::string* error)
+bool Mesh_Build(const T_ObjTables& tables, T_SkinMesh* mesh, std::string* error)
 {
-    const tinyobj::attrib_t& attrib = reader.GetAttrib();
-    const std::vector<tinyobj::material_t>& materials = reader.GetMaterials();
+    const tinyobj::attrib_t& attrib = tables.Attrib;
+    const std::vector<tinyobj::material_t>& materials = tables.Materials;
     if (!Floats_AreFinite(attrib.vertices) || !Floats_AreFinite(attrib.normals) || !Floats_AreFinite(attrib.texcoords)) {
         *error = "a coordinate is not a finite number";
         return false;
@@ -62,7 +92,7 @@ bool Mesh_Build(const tinyobj::ObjReader& reader, T_SkinMesh* mesh, std::string*
     std::map<std::tuple<int, int, int>, uint32_t> unique;
     std::vector<bool> hasNormal;
     std::vector<int> positionOf;
-    for (const tinyobj::shape_t& shape : reader.GetShapes()) {
+    for (const tinyobj::shape_t& shape : tables.Shapes) {
         const tinyobj::mesh_t& m = shape.mesh;
         size_t offset = 0;
         for (size_t face = 0; face < m.num_face_vertices.size(); ++face) {
@@ -176,19 +206,24 @@ bool Mesh_Build(const tinyobj::ObjReader& reader, T_SkinMesh* mesh, std::string*
     return true;
 }
 
-bool Reader_Finish(const tinyobj::ObjReader& reader, bool parsed, T_SkinMesh* mesh, std::string* error,
-                   std::string* warning)
+// Parses an OBJ stream with its materials from materialReader and builds the mesh.
+bool Obj_Finish(std::istream& obj, tinyobj::MaterialReader* materialReader, T_SkinMesh* mesh, std::string* error,
+                std::string* warning)
 {
     *mesh = T_SkinMesh();
+    T_ObjTables tables;
+    std::string parseWarning, parseError;
+    const bool parsed = tinyobj::LoadObj(&tables.Attrib, &tables.Shapes, &tables.Materials, &parseWarning,
+                                         &parseError, &obj, materialReader, true, false);
     if (warning)
-        *warning = reader.Warning();
+        *warning = parseWarning;
     if (!parsed) {
-        *error = reader.Error().empty() ? "cannot be parsed" : reader.Error();
+        *error = parseError.empty() ? "cannot be parsed" : parseError;
         while (!error->empty() && (error->back() == '\n' || error->back() == '\r'))
             error->pop_back();
         return false;
     }
-    if (!Mesh_Build(reader, mesh, error)) {
+    if (!Mesh_Build(tables, mesh, error)) {
         *mesh = T_SkinMesh();
         return false;
     }
@@ -200,24 +235,24 @@ bool Reader_Finish(const tinyobj::ObjReader& reader, bool parsed, T_SkinMesh* me
 bool SkinMesh_Load(const std::string& path, const std::string& folder, T_SkinMesh* mesh, std::string* error,
                    std::string* warning)
 {
-    tinyobj::ObjReaderConfig config;
-    config.triangulate = true;
-    config.vertex_color = false;
-    config.mtl_search_path = folder;
-    tinyobj::ObjReader reader;
-    bool parsed = reader.ParseFromFile(path, config);
-    return Reader_Finish(reader, parsed, mesh, error, warning);
+    std::ifstream obj(path);
+    if (!obj) {
+        *mesh = T_SkinMesh();
+        if (warning)
+            warning->clear();
+        *error = "cannot be opened";
+        return false;
+    }
+    CContainedMaterialReader materials(folder);
+    return Obj_Finish(obj, &materials, mesh, error, warning);
 }
 
 bool SkinMesh_Parse(const std::string& objText, const std::string& mtlText, T_SkinMesh* mesh, std::string* error,
                     std::string* warning)
 {
-    tinyobj::ObjReaderConfig config;
-    config.triangulate = true;
-    config.vertex_color = false;
-    tinyobj::ObjReader reader;
-    bool parsed = reader.ParseFromString(objText, mtlText, config);
-    return Reader_Finish(reader, parsed, mesh, error, warning);
+    std::istringstream obj(objText), mtl(mtlText);
+    tinyobj::MaterialStreamReader materials(mtl);
+    return Obj_Finish(obj, &materials, mesh, error, warning);
 }
 
 bool SkinPath_IsContained(const std::string& name)

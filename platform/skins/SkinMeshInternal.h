@@ -23,7 +23,8 @@ struct T_SkinMesh {
     T_BoundingData Bounds;
 };
 
-// Parses an OBJ (and the MTL files it names, looked up in folder). Every face index is checked
+// Parses an OBJ (and the MTL files it names, looked up in folder; a name that leads out of folder
+// is refused with a warning, as SkinPath_IsContained decides). Every face index is checked
 // against the file's tables and every coordinate must be finite; faces are triangulated, missing
 // normals are made smooth from the faces, missing texture coordinates are 0. False with the reason
 // in *error for a file that cannot be read, is malformed or has no triangle. Warnings of the parser

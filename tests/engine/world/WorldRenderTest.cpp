@@ -282,6 +282,48 @@ TEST_F(WorldRender, DrawsAnObjectOncePerFrame)
     T_ViewFrustum behind = Renderer.Dx.ViewFrustum_Get();
     EXPECT_FALSE(World.Render_Object(&behind, 0, 0));
     EXPECT_FALSE(World.Render_Object(&behind, 0, 7)); // no such object
+
+    // A model index a caller set beyond the table: refused, not drawn.
+    Place({2, 1.5f, 1});
+    Frame();
+    T_ViewFrustum ahead = Renderer.Dx.ViewFrustum_Get();
+    World.Sectors[0].Objects[0].Model = World.ModelCount;
+    EXPECT_FALSE(World.Render_Object(&ahead, 0, 0));
+    EXPECT_EQ(0u, World.ObjectsDrawn);
+    World.Sectors[0].Objects[0].Model = 0;
+    EXPECT_TRUE(World.Render_Object(&ahead, 0, 0));
+}
+
+TEST_F(WorldRender, StopsALongChainOfPortalsBeforeTheStackRunsOut)
+{
+    // Sector s looks through the same doorway into sector s + 1: every portal passes, so the
+    // traversal would nest once per sector.
+    const uint32_t sectors = 30000;
+    T_WorldSource source = WorldSource_Sectors(1);
+    source.Sectors.resize(sectors);
+    T_Vector3D corners[4];
+    Rect_AtZ(corners, 5, -1, 1, -1, 1);
+    for (uint32_t s = 0; s + 1 < sectors; ++s)
+        WorldSector_AddPortal(source.Sectors[s], corners, {0, 0, -1}, s + 1);
+    ASSERT_TRUE(Load(source));
+    Place({0, 0, 0});
+    Frame();
+    EXPECT_EQ(1, World.Sectors[WORLD_TRAVERSAL_DEPTH_MAX - 1].DrawCount);
+    EXPECT_EQ(0, World.Sectors[WORLD_TRAVERSAL_DEPTH_MAX].DrawCount);
+    EXPECT_EQ(2 * WORLD_TRAVERSAL_DEPTH_MAX, World.SectorsDrawn);
+
+    // A chain shorter than the limit is followed to its end.
+    CWorld shorter;
+    shorter.SetRenderer(&Renderer.Dx);
+    shorter.SetWorldCamera(&Camera);
+    source.Sectors.resize(WORLD_TRAVERSAL_DEPTH_MAX);
+    source.Sectors.back().Portals.clear();
+    ASSERT_TRUE(WorldFile_Write("shorter.wld", source));
+    ASSERT_TRUE(shorter.Load(const_cast<char*>("./"), const_cast<char*>("shorter.wld"), &Camera));
+    Place({0, 0, 0});
+    shorter.Render_World();
+    EXPECT_EQ(1, shorter.Sectors[WORLD_TRAVERSAL_DEPTH_MAX - 1].DrawCount);
+    EXPECT_EQ(2 * WORLD_TRAVERSAL_DEPTH_MAX, shorter.SectorsDrawn);
 }
 
 TEST_F(WorldRender, TheTransparentListWrapsAtAThousand)

@@ -32,6 +32,16 @@ const T_Pose kPoses[] = {
     {{1, -3, 2}, {1.2f, 3.0f, -0.4f}},
 };
 
+// A camera in the pose, with its view set on dx.
+CCamera Camera_View(CDX& dx, const T_Pose& pose)
+{
+    CCamera camera;
+    camera.SetPosition(pose.Position);
+    camera.Rotation = pose.Rotation;
+    dx.View_Set(camera.GetCameraMatrix());
+    return camera;
+}
+
 } // namespace
 
 using Transforms = RecordingRenderer;
@@ -115,10 +125,7 @@ TEST_F(Transforms, FrustumPlanesPointOutOfTheView)
     dx.Projection_SetPerspective(70.0f, 4, 3, 0.1f, 200.0f, 0);
     const float tanHalf = std::tan(Deg2Rad(35.0f));
     for (const T_Pose& pose : kPoses) {
-        CCamera camera;
-        camera.SetPosition(pose.Position);
-        camera.Rotation = pose.Rotation;
-        dx.View_Set(camera.GetCameraMatrix());
+        CCamera camera = Camera_View(dx, pose);
         const T_ViewFrustum f = dx.ViewFrustum_Get();
         const T_Vector3D eye = pose.Position, forward = camera.GetViewDirection(), right = camera.GetRightDirection();
         const T_Vector3D up = CrossProduct(forward, right);
@@ -158,10 +165,7 @@ TEST_F(Transforms, PickRayStartsAtTheEyeAndRunsThroughThePixel)
 {
     dx.Projection_SetPerspective(70.0f, 4, 3, 0.1f, 200.0f, 0);
     for (const T_Pose& pose : kPoses) {
-        CCamera camera;
-        camera.SetPosition(pose.Position);
-        camera.Rotation = pose.Rotation;
-        dx.View_Set(camera.GetCameraMatrix());
+        CCamera camera = Camera_View(dx, pose);
         const T_ViewFrustum f = dx.ViewFrustum_Get();
         T_Vector3D origin, direction;
         dx.Pick_GetRay(400, 300, &origin, &direction, 800.0f, 600.0f);

@@ -215,3 +215,26 @@ TEST_F(SkinTest, TextureNamesThatLeaveTheFolderAreRefused)
     skin->Render_Model();
     EXPECT_EQ(Device()->BoundTexture(0), nullptr);
 }
+
+TEST_F(SkinTest, MaterialLibrariesThatLeaveTheFolderAreRefused)
+{
+    ASSERT_TRUE(File_Write(folder + "/outside.mtl", "newmtl m\nKd 0.1 0.2 0.3\n"));
+    ASSERT_TRUE(File_Write(Local("inside.mtl"), "newmtl m\nKd 0.4 0.5 0.6\n"));
+    const struct {
+        const char* Library;
+        float Red; // diffuse red of the drawn material: 0.8 is the default
+        bool Refused;
+    } cases[] = {{"inside.mtl", 0.4f, false}, {"../outside.mtl", 0.8f, true}, {"sub/../../outside.mtl", 0.8f, true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Library);
+        const std::string name = "lib" + std::to_string(n++) + ".obj";
+        ASSERT_TRUE(File_Write(Local(name), std::string("mtllib ") + c.Library + "\nusemtl m\n" + kBoxObj));
+        CSkin* skin = Add(name);
+        ASSERT_NE(skin, nullptr);
+        Device()->ClearLog();
+        skin->Render_Model();
+        EXPECT_FLOAT_EQ(Device()->Material().Diffuse.r, c.Red);
+        EXPECT_EQ(LogLines(std::string("material library ") + c.Library + " refused").size(), c.Refused ? 1u : 0u);
+    }
+}

@@ -25,7 +25,7 @@ TEST_F(SkinTest, RenderModelSetsFormatStreamMaterialTextureAndCountsTriangles)
     ASSERT_NE(skin, nullptr);
     Device()->ClearLog();
     dx.PolyCount = 5;
-    skin->Render_Model();
+    EXPECT_TRUE(skin->Render_Model());
     EXPECT_EQ(Device()->FVF(), DWORD(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1));
     EXPECT_NE(Device()->Stream(), nullptr);
     EXPECT_EQ(Device()->StreamStride(), 32u);
@@ -50,7 +50,7 @@ TEST_F(SkinTest, RenderModelAgainOfOneOpaqueMaterialIsOnlyItsDraw)
     dx.PolyCount = 0;
     dx.World_Set(4.0f, 0.0f, 1.0f, 0.0f, 0.5f, 0.0f); // the terrain moves the skin between draws
     Device()->ClearLog();
-    skin->Render_Model_Again();
+    EXPECT_TRUE(skin->Render_Model_Again());
     ASSERT_EQ(Device()->Calls().size(), 1u) << "no state call at all, only the draw";
     const T_DeviceCall& again = Device()->Calls()[0];
     EXPECT_EQ(again.Name, "DrawIndexedPrimitive");
@@ -113,7 +113,7 @@ TEST_F(SkinTest, EmptySkinDrawsNothing)
 {
     CSkin empty;
     Device()->ClearLog();
-    empty.Render_Model();
-    empty.Render_Model_Again();
+    EXPECT_FALSE(empty.Render_Model());
+    EXPECT_FALSE(empty.Render_Model_Again());
     EXPECT_TRUE(Device()->Calls().empty());
 }
