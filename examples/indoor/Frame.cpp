@@ -1,6 +1,7 @@
 // One pass of IndoorDemo's loop: the world, its objects and transparent list, the overlay, then
 // picking, keyboard and mouse.
 #include "Indoor.h"
+#include "Walk.h"
 
 #include <cstdio>
 
@@ -45,9 +46,9 @@ void Overlay_Draw()
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
     char text[512];
     std::snprintf(text, sizeof(text),
-                  "Sector: %u\nSectors drawn: %u  Portals passed: %u\nTriangles: %u  Objects: %u\n%s",
+                  "Sector: %u\nSectors drawn: %u  Portals passed: %u\nTriangles: %u  Objects: %u\n%s\n%s",
                   World.CamSector, World.SectorsDrawn, World.PortalsPassed, World.TrianglesDrawn, World.ObjectsDrawn,
-                  g_Picked);
+                  g_Picked, Indoor_Walk.Walk_Mode());
     const float left = -Renderer->ViewWidth * 0.5f + 12.0f, top = -Renderer->ViewHeight * 0.5f + 10.0f;
     Renderer->Font_Write(Indoor_Font, left + 1.5f, top + 1.5f, text, 0xc0000000, 0xc0000000, 1.0f, 1.0f);
     Renderer->Font_Write(Indoor_Font, left, top, text, 0xffffffff, 0xffffe080, 1.0f, 1.0f);
@@ -80,13 +81,15 @@ void Camera_Control(float ms)
 {
     const float run = (KeyPush(DIK_LSHIFT) || KeyPush(DIK_RSHIFT)) ? RUN_FACTOR : 1.0f;
     const float move = ms * WALK_SPEED * run, turn = ms * TURN_SPEED;
+    const T_Vector3D from = Camera.Position;
+    Indoor_Walk.Walk_Key(KeyPush(DIK_F), &Logfile);
     float forward = 0.0f;
     if (KeyPush(DIK_UP) || KeyPush(DIK_W))
         forward += move;
     if (KeyPush(DIK_DOWN) || KeyPush(DIK_S))
         forward -= move;
     if (forward != 0.0f) {
-        if (Indoor_Options.Walk)
+        if (Indoor_Options.Walk || Indoor_Walk.Collision)
             Camera.Move(MOVE_SIDEWAYS, 0.0f, 0.0f, forward);
         else
             Camera.Move(MOVE_FORWARD, 0.0f, 0.0f, forward);
@@ -108,6 +111,7 @@ void Camera_Control(float ms)
         Read_MousePosRelSC(Renderer->ScreenWidth / 2, Renderer->ScreenHeight / 2);
         Camera.AngleRotate(float(MousePos.y) * MOUSE_TURN, float(MousePos.x) * MOUSE_TURN, 0.0f);
     }
+    Camera.Position = Indoor_Walk.Walk_Move(&World, from, Camera.Position, ms * 0.001f);
     if (Camera.Rotation.x > PITCH_LIMIT)
         Camera.Rotation.x = PITCH_LIMIT;
     if (Camera.Rotation.x < -PITCH_LIMIT)

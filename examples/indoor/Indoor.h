@@ -18,6 +18,7 @@ struct T_IndoorOptions {
     std::string Screenshot;     // PNG of the last frame
     std::string DataFolder;     // folder of the log, searched first for the data; empty: the program's
     bool Walk = false;          // move level with the floor instead of flying
+    bool Fly = false;           // start in fly mode: no collision (F switches)
     bool NoMirrors = false;     // draw mirrors as openings without the reflection
     bool Verbose = false;       // log the camera sector and position every frame
 };

@@ -1,6 +1,7 @@
 // IndoorDemo's entry point: the engine objects, the command line, the window, the main loop and the
 // orderly shutdown.
 #include "Indoor.h"
+#include "Walk.h"
 
 #include <sys/stat.h>
 
@@ -145,6 +146,7 @@ int main(int argc, char** argv)
     }
     if (Indoor_Options.FixedStep)
         Shim_SetManualClock(true, 0);
+    Indoor_Walk.Collision = !Indoor_Options.Fly;
     Paths_Init(argv[0]);
     return Indoor_Run();
 }

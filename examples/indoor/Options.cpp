@@ -28,10 +28,11 @@ const char* Options_Usage()
     return "Usage: IndoorDemo [options] [WORLD]\n"
            "Walks through WORLD (default: Indoor/house.wld beside the program).\n"
            "Keys: Up/W, Down/S move; Left/Right/A/D turn (strafe while the right button's look mode is on);\n"
-           "PgUp/PgDn rise and sink; Shift runs; left click picks the object under the pointer; F12 saves a\n"
-           "screenshot; Escape quits.\n"
+           "F switches between walking with collision and flying; PgUp/PgDn rise and sink while flying;\n"
+           "Shift runs; left click picks the object under the pointer; F12 saves a screenshot; Escape quits.\n"
            "  --mode WxH           window size, e.g. 1024x768 (default 800x600)\n"
-           "  --walk               move level with the floor (default: fly where the camera looks)\n"
+           "  --walk               fly level with the floor (default: fly where the camera looks)\n"
+           "  --fly                start flying, without collision (default: walk with collision)\n"
            "  --no-mirrors         show mirrors without their reflection\n"
            "  --offscreen          no window: draw off-screen (the default without a display)\n"
            "  --frames N           stop after N frames\n"
@@ -61,6 +62,8 @@ T_IndoorParse Options_Parse(int argc, char** argv, bool hasDisplay, T_IndoorOpti
         } else if (arg == "--no-dialog") {
         } else if (arg == "--walk") {
             o.Walk = true;
+        } else if (arg == "--fly") {
+            o.Fly = true;
         } else if (arg == "--no-mirrors") {
             o.NoMirrors = true;
         } else if (arg == "--offscreen") {

@@ -1,0 +1,328 @@
+// CCollide: the ellipsoid player's iteration of stop, push-out and slide, and the swept-sphere
+// triangle tests it runs on the sector's solid triangles and the meshes of nearby objects.
+#include "world/Collide.h"
+
+#include <cmath>
+
+#include "core/Math3D.h"
+#include "model/QuentaModel.h"
+#include "world/World.h"
+
+namespace {
+
+constexpr float COLLIDE_EPSILON = 0.00001f; // ellipsoid units
+constexpr unsigned COLLIDE_ITERATIONS_MAX = 30;
+// A contact counts only when the sphere moves into it at least this fast (the cosine between the
+// movement and the line to the contact). Grazing contacts, such as the edges between the
+// triangles of a floor under a sphere sliding over it, come out of the arithmetic at distances
+// around 0 and would stop every slide along them; the penetration they would prevent is at most
+// this fraction of the movement.
+constexpr float COLLIDE_APPROACH_MIN = 0.0001f;
+
+float Vector_Length(T_Vector3D v) { return GetVectorLength(&v); }
+
+bool Placing_IsIdentity(const T_Vector3D& position, const T_Vector3D& angles)
+{
+    return position.x == 0.0f && position.y == 0.0f && position.z == 0.0f && angles.x == 0.0f &&
+           angles.y == 0.0f && angles.z == 0.0f;
+}
+
+bool Radius_IsValid(const T_Vector3D& radius)
+{
+    // Written so that NaN fails too.
+    return radius.x > 0.0f && radius.y > 0.0f && radius.z > 0.0f;
+}
+
+float Vector_Dot(const T_Vector3D& a, const T_Vector3D& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// The sphere from source, moved by distance along the unit direction, heads into contact.
+bool Contact_IsApproached(const T_Vector3D& contact, const T_Vector3D& source, const T_Vector3D& direction,
+                          float distance)
+{
+    const T_Vector3D centre = {source.x + direction.x * distance, source.y + direction.y * distance,
+                               source.z + direction.z * distance};
+    const T_Vector3D toContact = {contact.x - centre.x, contact.y - centre.y, contact.z - centre.z};
+    return Vector_Dot(direction, toContact) > COLLIDE_APPROACH_MIN;
+}
+
+// The unit sphere at source moving along the unit direction: the smallest distance, at most
+// reach, at which it touches a corner or an edge of triangle a, b, c, and the point it touches.
+bool Sweep_EdgesAndCorners(T_Vector3D a, T_Vector3D b, T_Vector3D c, T_Vector3D source, T_Vector3D direction,
+                           float reach, float* distance, T_Vector3D* point)
+{
+    const T_Vector3D corners[3] = {a, b, c};
+    bool found = false;
+    float best = reach;
+    for (int i = 0; i < 3; ++i) {
+        // |source + d * direction - corner| = 1
+        const T_Vector3D m = source - corners[i];
+        const float half = Vector_Dot(direction, m), rest = Vector_Dot(m, m) - 1.0f;
+        const float discriminant = half * half - rest;
+        if (discriminant < 0.0f)
+            continue;
+        const float d = -half - std::sqrt(discriminant);
+        if (d >= 0.0f && d <= best && Contact_IsApproached(corners[i], source, direction, d)) {
+            best = d;
+            *point = corners[i];
+            found = true;
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        // The centre one radius from the edge's line, at a point between its two corners.
+        const T_Vector3D from = corners[i], edge = corners[(i + 1) % 3] - from, m = source - from;
+        const float ee = Vector_Dot(edge, edge), ed = Vector_Dot(edge, direction), em = Vector_Dot(edge, m);
+        const float qa = ee - ed * ed; // the direction has length 1
+        if (!(qa > 1e-12f * ee))
+            continue; // along the edge: its corners meet the sphere first
+        const float qb = ee * Vector_Dot(m, direction) - em * ed;
+        const float qc = ee * (Vector_Dot(m, m) - 1.0f) - em * em;
+        const float discriminant = qb * qb - qa * qc;
+        if (discriminant < 0.0f)
+            continue;
+        const float d = (-qb - std::sqrt(discriminant)) / qa;
+        const float along = (em + d * ed) / ee;
+        const T_Vector3D contact = from + edge * along;
+        if (d >= 0.0f && d <= best && along >= 0.0f && along <= 1.0f &&
+            Contact_IsApproached(contact, source, direction, d)) {
+            best = d;
+            *point = contact;
+            found = true;
+        }
+    }
+    if (found)
+        *distance = best;
+    return found;
+}
+
+} // namespace
+
+CCollide::CCollide() = default;
+
+CCollide::~CCollide() = default;
+
+void CCollide::Set_Gravity(float x, float y, float z) { Gravity = {x, y, z}; }
+
+float CCollide::RayPlaneDistance(T_Vector3D origin, T_Vector3D direction, T_Vector3D planePoint,
+                                 T_Vector3D planeNormal)
+{
+    const float along = DotProduct(&planeNormal, &direction);
+    if (along == 0.0f)
+        return -1.0f;
+    return -(DotProduct(&planeNormal, &origin) - DotProduct(&planeNormal, &planePoint)) / along;
+}
+
+bool CCollide::Triangle_Test(T_Vector3D a, T_Vector3D b, T_Vector3D c, T_Vector3D source, float reach,
+                             T_Vector3D direction)
+{
+    // The plane of CalcPlane(a, b, c), with the cheap rejections made before its square root.
+    // Written out: most triangles of a list end here, and the calls would cost more than the sums.
+    const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+    const float vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+    T_Vector3D n = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
+    const float length2 = n.x * n.x + n.y * n.y + n.z * n.z;
+    // A triangle of zero area has no plane to block with.
+    if (!(length2 > 0.0f))
+        return true;
+    // The centre's plane value times |n|.
+    const float side = n.x * (source.x - a.x) + n.y * (source.y - a.y) + n.z * (source.z - a.z);
+    // Seen from behind it never blocks.
+    if (side < 0.0f)
+        return true;
+    // A plane farther from the centre than the sphere's radius plus the movement can be neither
+    // overlapped nor reached, so the rest of the test could not record anything.
+    const float reachable = 1.0f + reach + COLLIDE_EPSILON;
+    if (side * side > reachable * reachable * length2)
+        return true;
+    n = n * (1.0f / std::sqrt(length2));
+    T_Plane plane = {n.x, n.y, n.z, -DotProduct(&n, &a)};
+
+    T_Vector3D sphereHit = source - n; // the sphere's point nearest to the plane
+    T_Vector3D planeHit;
+    float distance;
+    const bool cut = BackFace(&sphereHit, &plane);
+    if (cut) {
+        // The plane cuts the sphere: the foot of the perpendicular from the centre.
+        distance = RayPlaneDistance(sphereHit, n, a, n);
+        planeHit = sphereHit + n * distance;
+    } else {
+        distance = RayPlaneDistance(sphereHit, direction, a, n);
+        // All but parallel to the plane counts as parallel rather than meeting it at infinity.
+        if (!std::isfinite(distance))
+            distance = -1.0f;
+        planeHit = sphereHit + direction * distance;
+    }
+
+    T_Vector3D polyHit = planeHit;
+    T_Vector3D corners[3] = {a, b, c};
+    const bool inside = PointInPoly(planeHit, 3, corners);
+    if (!inside)
+        polyHit = ClosestPointInPoly(a, b, c, planeHit);
+
+    // Only a plane that cuts the sphere can hold an overlap, and then planeHit is the foot of the
+    // perpendicular, so polyHit is the triangle's point nearest to the centre.
+    if (PointInSphere(&polyHit, &source, 1.0)) {
+        Embedded = true;
+        Found = true;
+        EmbeddedNormal = n;
+        EmbeddedDistance = Vector_Length(polyHit - source);
+        // Out along the line from the nearest point to the centre: the plane's normal when that
+        // point lies inside the triangle; at an edge or corner the normal would lift the sphere
+        // only a little per iteration and leave it caught there.
+        EmbeddedPush = n;
+        if (EmbeddedDistance > 0.0f) {
+            EmbeddedPush = source - polyHit;
+            NormVector(&EmbeddedPush);
+        }
+        // With no swept hit in this iteration the slide runs on the plane through the overlap's
+        // own nearest point, not on a point left over from an earlier iteration or call.
+        if (NearestDistance < 0.0f) {
+            NearestPolyHit = polyHit;
+            NearestSphereHit = source - EmbeddedPush;
+        }
+        return false;
+    }
+
+    // Beside the triangle the point nearest to planeHit is not always where the sphere first
+    // meets it (tracing back from that point alone misses edges the sphere clips): the first
+    // contact with its edges and corners decides.
+    // A sphere clear of the plane that does not move towards it cannot reach the triangle at all;
+    // testing the edges anyway would find grazing contacts, such as those between the triangles
+    // of a floor that the sphere slides over.
+    if (!inside) {
+        if (!cut && n.x * direction.x + n.y * direction.y + n.z * direction.z > -COLLIDE_APPROACH_MIN)
+            distance = -1.0f;
+        else if (Sweep_EdgesAndCorners(a, b, c, source, direction, reach, &distance, &polyHit))
+            sphereHit = polyHit - direction * distance;
+        else
+            distance = -1.0f;
+    }
+
+    // A sphere that exactly touches the triangle meets it at distance 0: that stops it when it
+    // moves towards the contact (it would pass through otherwise), not when it moves away.
+    const bool touchingAhead = distance == 0.0f && Contact_IsApproached(polyHit, source, direction, 0.0f);
+    if ((distance > 0.0f || touchingAhead) && distance <= reach && (!Found || distance < NearestDistance)) {
+        NearestDistance = distance;
+        Found = true;
+        NearestSphereHit = sphereHit;
+        NearestPolyHit = polyHit;
+    }
+    return true;
+}
+
+template <typename Vertex>
+void CCollide::Triangles_Test(Vertex* vertices, uint16_t* indices, unsigned triangleCount, T_Vector3D source,
+                              T_Vector3D velocity, T_Vector3D position, T_Vector3D angles)
+{
+    if (!vertices || !indices)
+        return;
+    const bool placed = !Placing_IsIdentity(position, angles);
+    T_Vector3D direction = velocity;
+    NormVector(&direction);
+    const float reach = GetVectorLength(&velocity);
+    for (unsigned k = 0; k < triangleCount; ++k) {
+        ++TrianglesTested;
+        T_Vector3D corner[3];
+        for (unsigned i = 0; i < 3; ++i) {
+            T_Vector3D p = vertices[indices[3 * k + i]].Position;
+            if (placed)
+                p = CalcVertex(&p, &position, &angles);
+            corner[i] = {p.x / Radius.x, p.y / Radius.y, p.z / Radius.z};
+        }
+        if (!Triangle_Test(corner[0], corner[1], corner[2], source, reach, direction))
+            return;
+    }
+}
+
+void CCollide::GetCollideDatas(T_Vertex_PNT2* vertices, uint16_t* indices, unsigned triangleCount,
+                               T_Vector3D source, T_Vector3D velocity, T_Vector3D position, T_Vector3D angles)
+{
+    Triangles_Test(vertices, indices, triangleCount, source, velocity, position, angles);
+}
+
+void CCollide::GetCollideDatas2(T_Vertex_PNT1* vertices, uint16_t* indices, unsigned triangleCount,
+                                T_Vector3D source, T_Vector3D velocity, T_Vector3D position, T_Vector3D angles)
+{
+    Triangles_Test(vertices, indices, triangleCount, source, velocity, position, angles);
+}
+
+T_Vector3D CCollide::GetPlayerWorldCollision(CWorld* world, unsigned sector, T_Vector3D source,
+                                             T_Vector3D destination, T_Vector3D radius)
+{
+    if (!world || !world->Sectors || sector >= world->SectorCount || !Radius_IsValid(radius))
+        return source;
+
+    Radius = radius;
+    TrianglesTested = 0;
+    destination = destination + Gravity;
+    T_Vector3D s = source / Radius;
+    T_Vector3D d = destination / Radius;
+    // No movement: the destination with gravity, exactly as given, without any test.
+    if (Vector_Length(d - s) < COLLIDE_EPSILON)
+        return destination;
+
+    const T_Vector3D zero = {0.0f, 0.0f, 0.0f};
+    T_Sector& room = world->Sectors[sector];
+    T_Vector3D result;
+    for (unsigned iteration = 1;; ++iteration) {
+        T_Vector3D v = d - s;
+        Found = false;
+        NearestDistance = -1.0f;
+        Embedded = false;
+
+        GetCollideDatas(room.Vertices, room.SolidTriangles, room.SolidCount, s, v, zero, zero);
+        const T_Vector3D player = s * Radius;
+        for (unsigned o = 0; o < room.ObjectCount && world->Models; ++o) {
+            T_WorldObject& object = room.Objects[o];
+            if (object.Model >= world->ModelCount)
+                continue;
+            CQuentaModel& model = world->Models[object.Model];
+            T_Vector3D centre = CalcVertex(&model.Bounds.Center, &object.Position, &object.Rotation);
+            T_Vector3D at = player;
+            if (!PointInSphere(&at, &centre, double(model.Bounds.Radius) + Radius.y))
+                continue;
+            for (unsigned m = 0; m < model.MeshCount; ++m) {
+                T_ModelMesh& mesh = model.Meshes[m];
+                GetCollideDatas2(mesh.Vertices, mesh.CollideIndices, mesh.CollideFaceCount, s, v, object.Position,
+                                 object.Rotation);
+            }
+        }
+
+        if (!Found) {
+            SetVectorLength(&v, Vector_Length(v) - COLLIDE_EPSILON);
+            result = s + v;
+            break;
+        }
+
+        if (Embedded) {
+            // Lift the sphere out of the triangle until it clears it by epsilon.
+            T_Vector3D push = EmbeddedPush;
+            SetVectorLength(&push, 1.0f - std::fabs(EmbeddedDistance) + COLLIDE_EPSILON);
+            s = s + push;
+            d = d + push;
+        }
+        T_Vector3D newS = s;
+        if (NearestDistance >= COLLIDE_EPSILON) {
+            T_Vector3D step = v;
+            SetVectorLength(&step, NearestDistance - COLLIDE_EPSILON);
+            newS = s + step;
+        }
+
+        // Slide: move the destination onto the plane through the contact with the normal towards
+        // the sphere's centre, and keep what remains of the movement along that plane.
+        const T_Vector3D contact = NearestPolyHit;
+        const T_Vector3D normal = newS - contact;
+        const float t = RayPlaneDistance(d, normal, contact, normal);
+        const T_Vector3D newD = std::isfinite(t) ? d + normal * t : d;
+        const T_Vector3D newV = newD - contact;
+        s = newS;
+        d = newS + newV;
+        if (Vector_Length(newV) < COLLIDE_EPSILON) {
+            result = newS;
+            break;
+        }
+        // Still blocked after the last slide: the player does not move at all.
+        if (iteration + 1 > COLLIDE_ITERATIONS_MAX)
+            return source;
+    }
+    return result * Radius;
+}
