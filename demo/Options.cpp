@@ -66,7 +66,8 @@ const char* Options_Usage()
            "                       a # starts a comment that runs to the end of its line\n"
            "  --screenshot FILE    write the last frame as PNG\n"
            "  --data DIR           program folder for the data and the log (default: the program's folder)\n"
-           "  --verbose            log one line per frame\n"
+           "  --verbose            trace every frame in the log (camera, clock, options, windows)\n"
+           "                       and keep the loading frame as Loading.png\n"
            "  --help               this text\n";
 }
 
