@@ -1,46 +1,14 @@
 // OutdoorDemo's command line.
 #include "Options.h"
 
+#include "CommandLine.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include <Quenta3D.h>
-
-namespace {
-
-bool Number_Parse(const char* text, long low, long high, long* out)
-{
-    if (!text || !*text)
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text, &end, 10);
-    if (errno || *end || value < low || value > high)
-        return false;
-    *out = value;
-    return true;
-}
-
-bool Mode_Parse(const char* text, unsigned* width, unsigned* height)
-{
-    if (!text)
-        return false;
-    const char* x = std::strchr(text, 'x');
-    if (!x)
-        return false;
-    std::string w(text, size_t(x - text));
-    long wide = 0, high = 0;
-    if (!Number_Parse(w.c_str(), 1, 8192, &wide) || !Number_Parse(x + 1, 1, 8192, &high))
-        return false;
-    *width = unsigned(wide);
-    *height = unsigned(high);
-    return true;
-}
-
-} // namespace
 
 const char* Options_Usage()
 {
@@ -99,7 +67,7 @@ T_OptionsResult Options_Parse(int argc, char** argv, bool hasDisplay, T_DemoOpti
             o.VSync = true;
             dialogSettings = true;
         } else if (arg == "--mode") {
-            if (!Mode_Parse(value, &o.Width, &o.Height))
+            if (!Mode_Parse(value, 1, &o.Width, &o.Height))
                 return needs("a mode WxH, e.g. 800x600");
             dialogSettings = true;
             i++;

@@ -1,27 +1,11 @@
 // IndoorDemo's command line.
 #include "Indoor.h"
 
-#include <cerrno>
+#include "CommandLine.h"
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-
-namespace {
-
-bool Number_Parse(const char* text, long low, long high, long* out)
-{
-    if (!text || !*text)
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text, &end, 10);
-    if (errno || *end || value < low || value > high)
-        return false;
-    *out = value;
-    return true;
-}
-
-} // namespace
 
 const char* Options_Usage()
 {
@@ -71,13 +55,8 @@ T_IndoorParse Options_Parse(int argc, char** argv, bool hasDisplay, T_IndoorOpti
         } else if (arg == "--verbose") {
             o.Verbose = true;
         } else if (arg == "--mode") {
-            const char* x = value ? std::strchr(value, 'x') : nullptr;
-            long wide = 0, high = 0;
-            if (!x || !Number_Parse(std::string(value, size_t(x - value)).c_str(), 16, 8192, &wide) ||
-                !Number_Parse(x + 1, 16, 8192, &high))
+            if (!Mode_Parse(value, 16, &o.Width, &o.Height))
                 return needs("a size WxH, e.g. 800x600");
-            o.Width = unsigned(wide);
-            o.Height = unsigned(high);
             i++;
         } else if (arg == "--frames") {
             if (!Number_Parse(value, 1, LONG_MAX, &number))
