@@ -10,7 +10,7 @@
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
+#include "support/Frame.h"
 
 namespace {
 
@@ -22,12 +22,6 @@ float Hills(float x, float z)
 {
     return 10.0f + 5.0f * std::sin(x * 0.045f) * std::cos(z * 0.05f) + 1.6f * std::sin(x * 0.3f + z * 0.23f);
 }
-
-struct T_Frame {
-    int Width = 0, Height = 0;
-    std::vector<uint32_t> Pixels; // 0xRRGGBB, top row first
-    uint32_t At(int x, int y) const { return Pixels[size_t(y) * Width + x]; }
-};
 
 int Channel(uint32_t c, int shift) { return int((c >> shift) & 0xFF); }
 int Color_Distance(uint32_t a, uint32_t b)
@@ -89,18 +83,8 @@ protected:
         Dx.View_Set(Camera.GetCameraMatrix());
         Terrain.Terrain_Render_Objects(&Camera);
         Dx.Render_End();
-        T_Frame frame;
         EXPECT_TRUE(Dx.Screenshot_Save(png));
-        int channels = 0;
-        unsigned char* data = stbi_load(png, &frame.Width, &frame.Height, &channels, 3);
-        EXPECT_NE(data, nullptr) << png;
-        if (data) {
-            frame.Pixels.resize(size_t(frame.Width) * frame.Height);
-            for (size_t i = 0; i < frame.Pixels.size(); ++i)
-                frame.Pixels[i] = uint32_t(data[3 * i]) << 16 | data[3 * i + 1] << 8 | data[3 * i + 2];
-            stbi_image_free(data);
-        }
-        return frame;
+        return Frame_Load(png);
     }
 };
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <stb_image.h>
+#include "support/Frame.h"
 
 #include "core/Camera.h"
 #include "core/Logfile.h"
@@ -23,12 +23,6 @@ namespace {
 
 constexpr uint32_t kClear = 0xFF00FF; // magenta: neither sky nor ground drawn there
 const std::string kData = QUENTA_DATA_DIR "/";
-
-struct T_Frame {
-    int Width = 0, Height = 0;
-    std::vector<uint32_t> Pixels; // 0xRRGGBB, top row first
-    uint32_t At(int x, int y) const { return Pixels[size_t(y) * Width + x]; }
-};
 
 class DemoScene : public ::testing::Test {
 protected:
@@ -109,18 +103,8 @@ protected:
         Terrain.Terrain_Render_Objects(&Camera);
         ObjectTriangles = Dx.PolyCount - TerrainTriangles;
         Dx.Render_End();
-        T_Frame frame;
         EXPECT_TRUE(Dx.Screenshot_Save(png));
-        int channels = 0;
-        unsigned char* data = stbi_load(png, &frame.Width, &frame.Height, &channels, 3);
-        EXPECT_NE(data, nullptr) << png;
-        if (data) {
-            frame.Pixels.resize(size_t(frame.Width) * frame.Height);
-            for (size_t i = 0; i < frame.Pixels.size(); ++i)
-                frame.Pixels[i] = uint32_t(data[3 * i]) << 16 | data[3 * i + 1] << 8 | data[3 * i + 2];
-            stbi_image_free(data);
-        }
-        return frame;
+        return Frame_Load(png);
     }
 
     void Eye_Place(float x, float z, float above)
