@@ -90,6 +90,35 @@ void Quad_Draw(CDX& dx, float left, float top, float right, float bottom, float 
 
 } // namespace
 
+// Screenshot_Read hands over the frame Screenshot_Save writes: top row first, 0xAARRGGBB.
+TEST_F(OffscreenFrame, ScreenshotReadGivesThePresentedFrameTopRowFirst)
+{
+    dx.RenderFlag_Set(0, true);
+    dx.ClearColor_Set(0, 0xff203040);
+    dx.Render_Begin();
+    dx.RenderFlag_Set(7, false);
+    dx.RenderFlag_Set(2, false);
+    dx.D3DDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    dx.Projection_Set2D(800.0f, 600.0f);
+    dx.VertexFormat_Set(5);
+    dx.Texture_Set(0, TEXTURE_CLEAR);
+    Quad_Draw(dx, -380, 280, -220, 120, 0.5f, 0xffff0000); // top left
+    dx.Render_End();
+
+    std::vector<uint32_t> argb(400 * 300, 0x12345678);
+    ASSERT_TRUE(dx.Screenshot_Read(argb.data()));
+    EXPECT_TRUE(Colour_Near(argb[50 * 400 + 50] & 0xffffff, 0xff0000)) << "red quad in the top rows";
+    EXPECT_TRUE(Colour_Near(argb[250 * 400 + 50] & 0xffffff, 0x203040)) << "clear colour below it";
+    EXPECT_EQ(0xffu, argb[50 * 400 + 50] >> 24) << "opaque where drawn";
+    EXPECT_TRUE(Colour_Near(argb[299 * 400 + 399] & 0xffffff, 0x203040)) << "the last texel is filled";
+
+    T_Shot shot;
+    Frame_Save("read.png", &shot);
+    for (int y : {0, 50, 150, 299})
+        for (int x : {0, 50, 200, 399})
+            EXPECT_EQ(argb[size_t(y) * 400 + x] & 0xffffff, shot.At(x, y)) << x << ", " << y;
+}
+
 // The virtual screen is 800 x 600 units on 400 x 300 pixels: pixel (px, py) is unit
 // (2 px - 400, 300 - 2 py) with y up.
 TEST_F(OffscreenFrame, QuadsAtBothDepthsAndGradientTextLandWhereTheVirtualScreenPutsThem)
