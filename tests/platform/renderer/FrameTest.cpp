@@ -1,4 +1,4 @@
-// Off-screen OpenGL frames read back through Screenshot_Save: 2D quads, text and the sky box.
+// Off-screen OpenGL frames read back through Screenshot_Save and Screenshot_Read: 2D quads, text and the sky box.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,35 +90,6 @@ void Quad_Draw(CDX& dx, float left, float top, float right, float bottom, float 
 
 } // namespace
 
-// Screenshot_Read hands over the frame Screenshot_Save writes: top row first, 0xAARRGGBB.
-TEST_F(OffscreenFrame, ScreenshotReadGivesThePresentedFrameTopRowFirst)
-{
-    dx.RenderFlag_Set(0, true);
-    dx.ClearColor_Set(0, 0xff203040);
-    dx.Render_Begin();
-    dx.RenderFlag_Set(7, false);
-    dx.RenderFlag_Set(2, false);
-    dx.D3DDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    dx.Projection_Set2D(800.0f, 600.0f);
-    dx.VertexFormat_Set(5);
-    dx.Texture_Set(0, TEXTURE_CLEAR);
-    Quad_Draw(dx, -380, 280, -220, 120, 0.5f, 0xffff0000); // top left
-    dx.Render_End();
-
-    std::vector<uint32_t> argb(400 * 300, 0x12345678);
-    ASSERT_TRUE(dx.Screenshot_Read(argb.data()));
-    EXPECT_TRUE(Colour_Near(argb[50 * 400 + 50] & 0xffffff, 0xff0000)) << "red quad in the top rows";
-    EXPECT_TRUE(Colour_Near(argb[250 * 400 + 50] & 0xffffff, 0x203040)) << "clear colour below it";
-    EXPECT_EQ(0xffu, argb[50 * 400 + 50] >> 24) << "opaque where drawn";
-    EXPECT_TRUE(Colour_Near(argb[299 * 400 + 399] & 0xffffff, 0x203040)) << "the last texel is filled";
-
-    T_Shot shot;
-    Frame_Save("read.png", &shot);
-    for (int y : {0, 50, 150, 299})
-        for (int x : {0, 50, 200, 399})
-            EXPECT_EQ(argb[size_t(y) * 400 + x] & 0xffffff, shot.At(x, y)) << x << ", " << y;
-}
-
 // The virtual screen is 800 x 600 units on 400 x 300 pixels: pixel (px, py) is unit
 // (2 px - 400, 300 - 2 py) with y up.
 TEST_F(OffscreenFrame, QuadsAtBothDepthsAndGradientTextLandWhereTheVirtualScreenPutsThem)
@@ -152,6 +123,14 @@ TEST_F(OffscreenFrame, QuadsAtBothDepthsAndGradientTextLandWhereTheVirtualScreen
     EXPECT_TRUE(Colour_Near(shot.At(350, 50), 0x00ff00)) << "green quad at z 0";
     EXPECT_TRUE(Colour_Near(shot.At(200, 50), 0x203040)) << "clear colour between them";
     EXPECT_TRUE(Colour_Near(shot.At(100, 10), 0x203040)) << "above the red quad";
+
+    // Screenshot_Read hands over the same frame, top row first, as 0xAARRGGBB.
+    std::vector<uint32_t> argb(400 * 300, 0x12345678);
+    ASSERT_TRUE(dx.Screenshot_Read(argb.data()));
+    EXPECT_EQ(0xffu, argb[50 * 400 + 50] >> 24) << "opaque where drawn";
+    for (int y : {0, 50, 150, 299})
+        for (int x : {0, 50, 200, 350, 399})
+            EXPECT_EQ(argb[size_t(y) * 400 + x] & 0xffffff, shot.At(x, y)) << x << ", " << y;
 
     // The title: 54 units (27 pixels) high from 40 units above the centre, i.e. pixel rows
     // 130 .. 156, from pixel column 50. Its ink is yellow at the top and blue at the bottom.
