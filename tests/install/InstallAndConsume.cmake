@@ -1,4 +1,4 @@
-# cmake -P script behind the install_and_consume test; the variables come from tests/install/CMakeLists.txt.
+# cmake -P script behind the Install.ConsumersBuildAndRun test; the variables come from tests/install/CMakeLists.txt.
 
 function(Step_Run what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)

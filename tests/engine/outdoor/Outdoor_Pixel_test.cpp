@@ -100,7 +100,7 @@ int Patch_Spread(const T_Frame& f, int x0, int y0, int size)
     return high - low;
 }
 
-TEST_F(TerrainPixels, ground_is_lit_and_textured_and_fades_into_the_fog_colour_at_noon_and_dusk)
+TEST_F(TerrainPixels, GroundIsLitAndTexturedAndFadesIntoTheFogColourAtNoonAndDusk)
 {
     // From 50 units above the ground, a little down: the view distance ends below the horizon.
     Camera.SetPosition(100.0f, 0.0f, 100.0f);
@@ -142,7 +142,7 @@ TEST_F(TerrainPixels, ground_is_lit_and_textured_and_fades_into_the_fog_colour_a
     EXPECT_GT(Channel(sky, 0), Channel(sky, 16) + 20) << std::hex << sky; // blue at noon
 }
 
-TEST_F(TerrainPixels, sectors_of_different_levels_meet_without_cracks)
+TEST_F(TerrainPixels, SectorsOfDifferentLevelsMeetWithoutCracks)
 {
     // Straight down from 85 units: the sectors below are level 0, those around them level 1.
     Camera.SetPosition(256.0f, 85.0f, 256.0f);
