@@ -9,7 +9,7 @@
 
 #include <stb_image.h>
 
-#include "ImageFixtures.h"
+#include "formats/ImageWriter.h"
 #include "core/Logfile.h"
 #include "core/Renderer.h"
 #include "win32/Win32Window.h"
