@@ -32,26 +32,38 @@ bool CGLDevice::Draw_Prepare(T_VertexLayout* layout, D3DPRIMITIVETYPE type)
     m_Dirty = 0;
     if (layout->Transformed != gl.LastTransformed) {
         gl.LastTransformed = layout->Transformed;
-        dirty |= DIRTY_WORLD | DIRTY_VIEW | DIRTY_PROJECTION | DIRTY_RENDERSTATE;
+        dirty |= DIRTY_WORLD | DIRTY_VIEW | DIRTY_PROJECTION | DIRTY_LIGHTS | DIRTY_RENDERSTATE;
+    }
+    const bool points = type == D3DPT_POINTLIST;
+    if (points != gl.LastPoints) {
+        gl.LastPoints = points;
+        dirty |= DIRTY_VERTEXFORMAT;
     }
     if (dirty & DIRTY_VIEWPORT)
         Flush_Viewport();
     if (dirty & (DIRTY_RENDERSTATE | DIRTY_VIEWPORT))
         Flush_RenderStates();
-    if (dirty & (DIRTY_RENDERSTATE | DIRTY_MATERIAL | DIRTY_VERTEXFORMAT | DIRTY_LIGHTS))
-        Flush_Lighting(*layout);
+    if (dirty & (DIRTY_RENDERSTATE | DIRTY_MATERIAL | DIRTY_VIEWPORT))
+        Flush_Material();
     if (dirty & (DIRTY_WORLD | DIRTY_VIEW | DIRTY_PROJECTION | DIRTY_LIGHTS | DIRTY_CLIPPLANES | DIRTY_RENDERSTATE |
                  DIRTY_VIEWPORT))
         Flush_Transforms(dirty, layout->Transformed);
-    if (dirty & (DIRTY_STAGES | DIRTY_TEXTURES | DIRTY_SAMPLERS | DIRTY_TEXTURE_TRANSFORM | DIRTY_RENDERSTATE |
-                 DIRTY_VERTEXFORMAT))
-        Flush_Stages(*layout);
-    if (dirty & (DIRTY_STAGES | DIRTY_VERTEXFORMAT))
-        gl.PointersValid = false; // the coordinate set a stage reads may have changed
-    gl.Cache->Enable(GL_POINT_SPRITE, type == D3DPT_POINTLIST && m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
+    if (dirty & (DIRTY_STAGES | DIRTY_TEXTURES | DIRTY_SAMPLERS | DIRTY_TEXTURE_TRANSFORM | DIRTY_RENDERSTATE))
+        Flush_Stages();
+    if (dirty & (DIRTY_RENDERSTATE | DIRTY_LIGHTS | DIRTY_VERTEXFORMAT | DIRTY_STAGES | DIRTY_TEXTURE_TRANSFORM |
+                 DIRTY_PROJECTION))
+        Flush_VertexKey(*layout, points);
+    if (dirty & DIRTY_VERTEXFORMAT)
+        gl.PointersValid = false;
+    gl.Cache->Enable(GL_POINT_SPRITE, points && m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
+    if (!gl.Program)
+        return false; // reported when it failed to build
+    gl.Programs.Uniforms_Upload(gl.Program, gl.Uniforms, gl.Versions, gl.Cache.get());
     return true;
 }
 
+// Conventional arrays for position, normal, diffuse colour and coordinate set n on texture unit n; the
+// specular colour and the point size go to generic attributes.
 void CGLDevice::Draw_Pointers(const T_VertexLayout& layout, unsigned buffer, size_t offset, UINT stride)
 {
     T_GLDeviceData& gl = *m_GL;
@@ -67,38 +79,41 @@ void CGLDevice::Draw_Pointers(const T_VertexLayout& layout, unsigned buffer, siz
     const GLsizei s = static_cast<GLsizei>(stride);
     cache.BindArrayBuffer(buffer);
     cache.ClientState(GL_VERTEX_ARRAY, true);
-    glVertexPointer(3, GL_FLOAT, s, Offset_Pointer(offset));
+    // XYZRHW: four floats, the fourth 1/w.
+    glVertexPointer(layout.Transformed ? 4 : 3, GL_FLOAT, s, Offset_Pointer(offset));
     ++cache.Calls;
     cache.ClientState(GL_NORMAL_ARRAY, layout.Normal >= 0);
     if (layout.Normal >= 0) {
         glNormalPointer(GL_FLOAT, s, Offset_Pointer(offset + static_cast<size_t>(layout.Normal)));
         ++cache.Calls;
     }
+    // 0xAARRGGBB in memory is B, G, R, A.
     cache.ClientState(GL_COLOR_ARRAY, layout.Diffuse >= 0);
     if (layout.Diffuse >= 0) {
-        // 0xAARRGGBB in memory is B, G, R, A.
         glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, s, Offset_Pointer(offset + static_cast<size_t>(layout.Diffuse)));
         ++cache.Calls;
-    } else if (cache.Changed(CGLStateCache::Key(CGLStateCache::KEY_FUNC, 0, GL_CURRENT_COLOR), 1)) {
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f); // no vertex colour: white
     }
-    // GL's current colour is undefined after a colour array was used: mark it so white is set again.
-    if (layout.Diffuse >= 0)
-        cache.Changed(CGLStateCache::Key(CGLStateCache::KEY_FUNC, 0, GL_CURRENT_COLOR), 0);
-    for (unsigned unit = 0; unit < gl.Units; ++unit) {
-        const DWORD set = m_State.StageState[unit][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+    cache.AttribArray(GL_ATTRIBUTE_SPECULAR, layout.Specular >= 0);
+    if (layout.Specular >= 0) {
+        glVertexAttribPointer(GL_ATTRIBUTE_SPECULAR, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, s,
+                              Offset_Pointer(offset + static_cast<size_t>(layout.Specular)));
+        ++cache.Calls;
+    }
+    cache.AttribArray(GL_ATTRIBUTE_POINTSIZE, layout.PointSize >= 0);
+    if (layout.PointSize >= 0) {
+        glVertexAttribPointer(GL_ATTRIBUTE_POINTSIZE, 1, GL_FLOAT, GL_FALSE, s,
+                              Offset_Pointer(offset + static_cast<size_t>(layout.PointSize)));
+        ++cache.Calls;
+    }
+    for (unsigned set = 0; set < gl.Units; ++set) {
         const bool has = set < layout.TexCount;
-        cache.ClientTexCoord(unit, has);
+        cache.ClientTexCoord(set, has);
         if (has) {
-            cache.ClientActiveTexture(unit);
+            cache.ClientActiveTexture(set);
             glTexCoordPointer(static_cast<GLint>(layout.TexSize[set]), GL_FLOAT, s,
                               Offset_Pointer(offset + layout.TexOffset[set]));
             ++cache.Calls;
-        } else if (cache.Changed(CGLStateCache::Key(CGLStateCache::KEY_FUNC, unit, GL_CURRENT_TEXTURE_COORDS), 1)) {
-            glMultiTexCoord4f(GL_TEXTURE0 + unit, 0.0f, 0.0f, 0.0f, 1.0f);
         }
-        if (has)
-            cache.Changed(CGLStateCache::Key(CGLStateCache::KEY_FUNC, unit, GL_CURRENT_TEXTURE_COORDS), 0);
     }
 }
 
