@@ -13,12 +13,13 @@ const void* Offset_Pointer(size_t offset) { return reinterpret_cast<const void*>
 
 GLenum Index_Type(UINT size) { return size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT; }
 
-// Direct3D ignores D3DRS_POINTSPRITEENABLE for lines and triangles, but Mesa's fixed-function path replaces
-// the texture coordinates of every primitive while GL_POINT_SPRITE is on with coordinate replacement: a
-// textured strip drawn after a sprite pass would sample one texel. Sprites are on for point draws only.
-void Sprites_ForPrimitive(CGLStateCache& cache, D3DPRIMITIVETYPE type, DWORD spriteState)
+// Point lists are drawn as GL point sprites whatever D3DRS_POINTSPRITEENABLE says: a sprite is the exact
+// square of the point's size that Direct3D draws (GL rounds the size of other wide points); the coordinate
+// replacement on the units follows the state. Mesa replaces the texture coordinates of every primitive
+// while GL_POINT_SPRITE is on with replacement, so it is on for point draws only.
+void Sprites_ForPrimitive(CGLStateCache& cache, D3DPRIMITIVETYPE type)
 {
-    cache.Enable(GL_POINT_SPRITE, type == D3DPT_POINTLIST && spriteState != 0);
+    cache.Enable(GL_POINT_SPRITE, type == D3DPT_POINTLIST);
 }
 
 // The layout of the current vertex format. One the device cannot lay out refuses the draw with a line
@@ -38,8 +39,6 @@ bool Layout_ForDraw(DWORD fvf, T_VertexLayout* layout)
 }
 } // namespace
 
-// Sprites only for point lists: Mesa replaces the coordinates of other primitives too while GL_POINT_SPRITE
-// is on, where Direct3D leaves them alone.
 bool CGLDevice::Draw_Prepare(T_VertexLayout* layout, D3DPRIMITIVETYPE type)
 {
     T_GLDeviceData& gl = *m_GL;
@@ -72,7 +71,6 @@ bool CGLDevice::Draw_Prepare(T_VertexLayout* layout, D3DPRIMITIVETYPE type)
         Flush_VertexKey(*layout, points);
     if (dirty & DIRTY_VERTEXFORMAT)
         gl.PointersValid = false;
-    gl.Cache->Enable(GL_POINT_SPRITE, points && m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
     if (!gl.Program)
         return false; // reported when it failed to build
     gl.Programs.Uniforms_Upload(gl.Program, gl.Uniforms, gl.Versions, gl.Cache.get());
@@ -168,7 +166,7 @@ HRESULT CGLDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT p
         return D3DERR_INVALIDCALL;
     if (!Draw_Prepare(&layout, type))
         return D3D_OK;
-    Sprites_ForPrimitive(*m_GL->Cache, type, m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
+    Sprites_ForPrimitive(*m_GL->Cache, type);
     auto* vb = static_cast<CGLVertexBuffer*>(static_cast<CMemoryVertexBuffer*>(m_State.Stream));
     Draw_Pointers(layout, vb->Name, m_State.StreamOffset, m_State.StreamStride);
     glDrawArrays(Table_Lookup(TABLE_PRIMITIVE, type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
@@ -186,7 +184,7 @@ HRESULT CGLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexInd
         return D3DERR_INVALIDCALL;
     if (!Draw_Prepare(&layout, type))
         return D3D_OK;
-    Sprites_ForPrimitive(*m_GL->Cache, type, m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
+    Sprites_ForPrimitive(*m_GL->Cache, type);
     auto* vb = static_cast<CGLVertexBuffer*>(static_cast<CMemoryVertexBuffer*>(m_State.Stream));
     auto* ib = static_cast<CGLIndexBuffer*>(static_cast<CMemoryIndexBuffer*>(m_State.Indices));
     const UINT size = ib->IndexSize();
@@ -213,7 +211,7 @@ HRESULT CGLDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, c
         return D3DERR_INVALIDCALL;
     if (!Draw_Prepare(&layout, type))
         return D3D_OK;
-    Sprites_ForPrimitive(*m_GL->Cache, type, m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
+    Sprites_ForPrimitive(*m_GL->Cache, type);
     const size_t bytes = static_cast<size_t>(count - 1) * vertexStride + layout.Stride;
     const size_t offset = Stream_Write(&m_GL->StreamVertices, false, vertexData, bytes, vertexStride);
     Draw_Pointers(layout, m_GL->StreamVertices, 0, vertexStride);
@@ -237,7 +235,7 @@ HRESULT CGLDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexI
         return D3DERR_INVALIDCALL;
     if (!Draw_Prepare(&layout, type))
         return D3D_OK;
-    Sprites_ForPrimitive(*m_GL->Cache, type, m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
+    Sprites_ForPrimitive(*m_GL->Cache, type);
     const size_t bytes = static_cast<size_t>(vertices - 1) * vertexStride + layout.Stride;
     const size_t offset = Stream_Write(&m_GL->StreamVertices, false, vertexData, bytes, vertexStride);
     const size_t indexOffset =

@@ -17,7 +17,8 @@ std::string Material_Colour(const T_VertexProgramKey& key, unsigned which)
 void Lighting_Add(const T_VertexProgramKey& key, std::string* s)
 {
     std::string& out = *s;
-    out += "    vec3 N = uNormalMatrix * gl_Normal;\n";
+    // Without normals only the ambient and emissive terms remain.
+    out += key.Normal ? "    vec3 N = uNormalMatrix * gl_Normal;\n" : "    vec3 N = vec3(0.0);\n";
     if (key.Normalize)
         out += "    N = normalize(N);\n";
     out += "    vec4 Cd = " + Material_Colour(key, 0) + ", Ca = " + Material_Colour(key, 1) + ";\n";

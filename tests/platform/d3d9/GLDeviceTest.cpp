@@ -820,6 +820,7 @@ TEST_F(GLDeviceTest, PointSizeFromFullEyeDistanceVertexAndZero)
         unsigned pixels;
     } cases[] = {
         {"POINTSIZE in pixels", false, 7.0f, 7},
+        {"fractional POINTSIZE: the exact square", false, 6.4f, 7}, // covers 28.8 .. 35.2
         {"POINTSIZE 0 draws nothing", false, 0.0f, 0},
         {"per-vertex size wins over POINTSIZE", true, 5.0f, 5},
         {"per-vertex size 0 draws nothing", true, 0.0f, 0},
