@@ -1114,3 +1114,43 @@ TEST_F(GLDeviceTest, PixelCentresOnSharedEdgesFollowTheTopLeftRule)
             EXPECT_TRUE(Colour_Near(Pixel(24, 24), black));
         }
 }
+
+// Spot light: full inside Theta, nothing outside Phi, ((rho - cos(Phi/2)) / (cos(Theta/2) - cos(Phi/2)))^Falloff
+// between. Each point is one lit vertex, so its colour is the formula at that vertex.
+TEST_F(GLDeviceTest, SpotLightConeBetweenThetaAndPhi)
+{
+    Projection_Perspective(1.5707964f, 1.0f, 10.0f);
+    Device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    Device->SetRenderState(D3DRS_POINTSIZE, D3D_FloatBits(3.0f));
+    D3DMATERIAL9 material{};
+    material.Ambient = {1, 1, 1, 1};
+    Device->SetMaterial(&material);
+    D3DLIGHT9 spot{};
+    spot.Type = D3DLIGHT_SPOT;
+    spot.Ambient = {1, 1, 1, 1};
+    spot.Direction = {0, 0, 1};
+    spot.Attenuation0 = 1.0f;
+    spot.Range = 100.0f;
+    spot.Theta = 0.4f;
+    spot.Phi = 0.8f;
+    spot.Falloff = 2.0f;
+    Device->SetLight(0, &spot);
+    Device->LightEnable(0, TRUE);
+    const float angles[3] = {0.1f, 0.3f, 0.5f};
+    struct T_PNVertex {
+        float x, y, z, nx, ny, nz;
+    };
+    Device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+    for (float a : angles) {
+        const T_PNVertex v = {2.0f * std::sin(a), 0.0f, 2.0f * std::cos(a), 0, 0, -1};
+        ASSERT_EQ(D3D_OK, Device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &v, sizeof(v)));
+    }
+    Frame_Read();
+    const float between = std::pow((std::cos(0.3f) - std::cos(0.4f)) / (std::cos(0.2f) - std::cos(0.4f)), 2.0f);
+    const float expected[3] = {1.0f, between, 0.0f};
+    for (int i = 0; i < 3; ++i) {
+        const unsigned x = static_cast<unsigned>(std::lround(32.0f + 32.0f * std::tan(angles[i])));
+        EXPECT_TRUE(Colour_Near(Pixel(x, 32), Colour_Make(expected[i], expected[i], expected[i])))
+            << "angle " << angles[i];
+    }
+}
