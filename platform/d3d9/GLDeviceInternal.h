@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 
@@ -150,7 +151,19 @@ struct T_GLDeviceData {
     bool LastPoints = false;
     T_VertexUniforms Uniforms = {};
     uint32_t Versions[GROUP_COUNT] = {1, 1, 1, 1, 1, 1};
+    uint32_t Changes = 1; // moves on with every version: a program that saw it needs no upload
 };
+
+// Stores a uniform group's new values; the group's version moves on only when they differ.
+template <class T>
+void Group_Store(T_GLDeviceData& gl, T_UniformGroup group, T* slot, const T& value)
+{
+    if (std::memcmp(slot, &value, sizeof(T)) != 0) {
+        std::memcpy(slot, &value, sizeof(T));
+        ++gl.Versions[group];
+        ++gl.Changes;
+    }
+}
 
 constexpr size_t GL_STREAM_VERTEX_BYTES = 4u << 20;
 constexpr size_t GL_STREAM_INDEX_BYTES = 1u << 20;

@@ -73,7 +73,7 @@ bool CGLDevice::Draw_Prepare(T_VertexLayout* layout, D3DPRIMITIVETYPE type)
         gl.PointersValid = false;
     if (!gl.Program)
         return false; // reported when it failed to build
-    gl.Programs.Uniforms_Upload(gl.Program, gl.Uniforms, gl.Versions, gl.Cache.get());
+    gl.Programs.Uniforms_Upload(gl.Program, gl.Uniforms, gl.Versions, gl.Changes, gl.Cache.get());
     return true;
 }
 

@@ -57,16 +57,6 @@ bool Projection_IsPerspective(const D3DMATRIX& p)
     return p._14 != 0.0f || p._24 != 0.0f || p._34 != 0.0f || p._44 != 1.0f;
 }
 
-// Stores a group's new values; the group's version moves on only when they differ.
-template <class T>
-void Group_Store(T_GLDeviceData& gl, T_UniformGroup group, T* slot, const T& value)
-{
-    if (std::memcmp(slot, &value, sizeof(T)) != 0) {
-        std::memcpy(slot, &value, sizeof(T));
-        ++gl.Versions[group];
-    }
-}
-
 uint32_t FogKey(GLenum name) { return CGLStateCache::Key(CGLStateCache::KEY_FOG, 0, name); }
 } // namespace
 
@@ -140,6 +130,8 @@ void CGLDevice::Flush_VertexKey(const T_VertexLayout& layout, bool points)
         key.TexProjected[unit] = key.TexCount[unit] && (flags & D3DTTFF_PROJECTED);
     }
     key.ClipControl = gl.ClipControl;
+    key.ClipPlanes = !layout.Transformed && rs[D3DRS_CLIPPLANEENABLE] != 0;
+    key.SpecularOut = rs[D3DRS_SPECULARENABLE] != 0;
 
     if (!gl.KeyValid || std::memcmp(&key, &gl.Key, sizeof(key)) != 0) {
         gl.Key = key;
@@ -230,6 +222,8 @@ void CGLDevice::Flush_Transforms(uint32_t dirty, bool transformed)
         const D3DMATRIX worldView = Matrix_Multiply(m_State.Transform[0], view);
         std::memcpy(transform.WorldView, &worldView, sizeof(transform.WorldView));
         std::memcpy(transform.Projection, &m_State.Transform[2], sizeof(transform.Projection));
+        const D3DMATRIX worldViewProjection = Matrix_Multiply(worldView, m_State.Transform[2]);
+        std::memcpy(transform.WorldViewProjection, &worldViewProjection, sizeof(transform.WorldViewProjection));
         NormalMatrix_Make(worldView, transform.Normal);
         // Half a pixel right and down: Direct3D 9 puts pixel centres on whole coordinates.
         transform.Offset[0] = 1.0f / w;

@@ -33,10 +33,7 @@ void CGLDevice::Flush_Stages()
 
     decltype(T_VertexUniforms::Texture) matrices;
     std::memcpy(matrices.Matrix, &m_State.Transform[3], sizeof(matrices.Matrix));
-    if (std::memcmp(&m_GL->Uniforms.Texture, &matrices, sizeof(matrices)) != 0) {
-        m_GL->Uniforms.Texture = matrices;
-        ++m_GL->Versions[GROUP_TEXTURE];
-    }
+    Group_Store(*m_GL, GROUP_TEXTURE, &m_GL->Uniforms.Texture, matrices);
 
     bool ended = false;
     for (unsigned unit = 0; unit < GL_DEVICE_UNITS; ++unit) {

@@ -22,6 +22,7 @@ struct T_UniformEntry {
 const T_UniformEntry UNIFORMS[] = {
     {"uWorldView", GROUP_TRANSFORM, UNIFORM_MAT4, 1, UNIFORM_AT(Transform.WorldView)},
     {"uProjection", GROUP_TRANSFORM, UNIFORM_MAT4, 1, UNIFORM_AT(Transform.Projection)},
+    {"uWorldViewProjection", GROUP_TRANSFORM, UNIFORM_MAT4, 1, UNIFORM_AT(Transform.WorldViewProjection)},
     {"uNormalMatrix", GROUP_TRANSFORM, UNIFORM_MAT3, 1, UNIFORM_AT(Transform.Normal)},
     {"uOffset", GROUP_TRANSFORM, UNIFORM_VEC4, 1, UNIFORM_AT(Transform.Offset)},
     {"uAmbient", GROUP_MATERIAL, UNIFORM_VEC4, 1, UNIFORM_AT(Material.Ambient)},
@@ -112,8 +113,11 @@ T_GLProgram* CGLProgramCache::Program(const T_VertexProgramKey& key)
 }
 
 void CGLProgramCache::Uniforms_Upload(T_GLProgram* program, const T_VertexUniforms& values, const uint32_t* versions,
-                                      CGLStateCache* cache)
+                                      uint32_t changes, CGLStateCache* cache)
 {
+    if (program->Changes == changes)
+        return;
+    program->Changes = changes;
     const auto* base = reinterpret_cast<const unsigned char*>(&values);
     for (size_t i = 0; i < UNIFORM_COUNT; ++i) {
         const T_UniformEntry& u = UNIFORMS[i];

@@ -15,6 +15,7 @@ struct T_GLProgram {
     GLuint Name = 0;
     std::unique_ptr<GLint[]> Location;    // per entry of the uniform table, -1 when the program has no use for it
     uint32_t Version[GROUP_COUNT] = {};   // uniform group versions this program holds (0: none yet)
+    uint32_t Changes = 0;                 // the device's change count when they were last brought up to date
 };
 
 // Needs the device's GL context current from construction to destruction.
@@ -23,9 +24,10 @@ public:
     ~CGLProgramCache();
     // The program for key, built on first use; null (reported on stderr once per key) when GL refuses it.
     T_GLProgram* Program(const T_VertexProgramKey& key);
-    // Uploads the groups whose version differs from what program holds; each glUniform counts as a state call.
+    // Uploads the groups whose version differs from what program holds (nothing when changes is the count
+    // it last saw); each glUniform counts as a state call.
     void Uniforms_Upload(T_GLProgram* program, const T_VertexUniforms& values, const uint32_t* versions,
-                         CGLStateCache* cache);
+                         uint32_t changes, CGLStateCache* cache);
     size_t Size() const { return m_Programs.size(); }
 
 private:

@@ -57,7 +57,8 @@ void Lighting_Add(const T_VertexProgramKey& key, std::string* s)
         out += "        }\n    }\n";
     }
     out += "    gl_FrontColor = vec4(clamp(Ce.rgb + Ca.rgb * ambient + Cd.rgb * diffuse, 0.0, 1.0), Cd.a);\n";
-    out += "    gl_FrontSecondaryColor = vec4(clamp(Cs.rgb * specular, 0.0, 1.0), specularIn.a);\n";
+    if (key.SpecularOut)
+        out += "    gl_FrontSecondaryColor = vec4(clamp(Cs.rgb * specular, 0.0, 1.0), specularIn.a);\n";
 }
 
 void Fog_Add(const T_VertexProgramKey& key, std::string* s)
@@ -125,7 +126,8 @@ void Texture_Add(const T_VertexProgramKey& key, std::string* s)
 std::string VertexProgram_Source(const T_VertexProgramKey& key)
 {
     std::string out = "#version 120\n";
-    out += "uniform mat4 uWorldView, uProjection;\nuniform mat3 uNormalMatrix;\nuniform vec4 uOffset;\n";
+    out += "uniform mat4 uWorldView, uProjection, uWorldViewProjection;\nuniform mat3 uNormalMatrix;\n";
+    out += "uniform vec4 uOffset;\n";
     if (key.Lighting) {
         out += "uniform vec4 uAmbient, uPower;\nuniform vec4 uMaterial[4];\n";
         if (key.LightCount) {
@@ -148,17 +150,27 @@ std::string VertexProgram_Source(const T_VertexProgramKey& key)
         out += "    vec4 clip = vec4(gl_Vertex.xy * uOffset.xy + uOffset.zw, gl_Vertex.z, 1.0) * w;\n";
         out += "    vec4 eye = clip;\n";
         out += std::string("    gl_Position = vec4(clip.xy, ") + depth + ", clip.w);\n";
-        out += "    gl_FrontColor = diffuseIn;\n    gl_FrontSecondaryColor = specularIn;\n";
+        out += "    gl_FrontColor = diffuseIn;\n";
+        if (key.SpecularOut)
+            out += "    gl_FrontSecondaryColor = specularIn;\n";
     } else {
         // The frame is drawn top row first: y is negated; uOffset.xy puts pixel centres on whole coordinates.
-        out += "    vec4 eye = uWorldView * gl_Vertex;\n    vec4 clip = uProjection * eye;\n";
+        const bool eye = key.Lighting || key.Fog == FOG_VERTEX || key.PointScale || key.ClipPlanes;
+        if (eye)
+            out += "    vec4 eye = uWorldView * gl_Vertex;\n    vec4 clip = uProjection * eye;\n";
+        else
+            out += "    vec4 clip = uWorldViewProjection * gl_Vertex;\n";
         out += std::string("    gl_Position = vec4(clip.x + clip.w * uOffset.x, clip.w * uOffset.y - clip.y, ") +
                depth + ", clip.w);\n";
-        out += "    gl_ClipVertex = eye;\n";
-        if (key.Lighting)
+        if (key.ClipPlanes)
+            out += "    gl_ClipVertex = eye;\n";
+        if (key.Lighting) {
             Lighting_Add(key, &out);
-        else
-            out += "    gl_FrontColor = diffuseIn;\n    gl_FrontSecondaryColor = specularIn;\n";
+        } else {
+            out += "    gl_FrontColor = diffuseIn;\n";
+            if (key.SpecularOut)
+                out += "    gl_FrontSecondaryColor = specularIn;\n";
+        }
     }
     Fog_Add(key, &out);
     if (key.Points)

@@ -42,6 +42,8 @@ struct T_VertexProgramKey {
     uint8_t TexCount[GL_PROGRAM_UNITS] = {};   // D3DTTFF_COUNTn of the unit's transform, 0 none
     uint8_t TexProjected[GL_PROGRAM_UNITS] = {};
     uint8_t ClipControl = 0; // depth 0..1 natively; otherwise z is mapped to GL's -1..1
+    uint8_t ClipPlanes = 0;  // user clip planes on: the program writes the eye position for them
+    uint8_t SpecularOut = 0; // SPECULARENABLE: the specular colour is added after the stages
 };
 
 // Uniforms, in groups that change together; each program remembers the version of each group it holds.
@@ -52,6 +54,7 @@ struct T_VertexUniforms {
     struct {
         float WorldView[16];  // Direct3D layout (row vectors), read by GLSL as its transpose
         float Projection[16];
+        float WorldViewProjection[16];
         float Normal[9];      // column-major: inverse of the world-view's 3x3, as the normal matrix
         float Offset[4];      // xy: the half-pixel shift in NDC; transformed: scale xy, offset zw
     } Transform;
