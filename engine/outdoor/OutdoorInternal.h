@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "outdoor/Outdoor.h"
 
@@ -28,13 +29,22 @@ struct T_BoxXZ {
 // Classifies a leaf's 17 x 17 finest grid and fills the table for a regular one.
 void HeightGrid_Build(T_HeightGrid* out, const T_Vertex_PNT1* grid);
 
-// Copies bytes into a device buffer locked over lockBytes from its start (0: the whole buffer).
+// The sectors' vertices of one level share a few large device buffers: creating one buffer per
+// sector and level costs more than the upload. Slot s (the sector square row * width + column)
+// lies in buffer s / SECTOR_BUFFER_SLOTS, at its place s % SECTOR_BUFFER_SLOTS.
+constexpr unsigned SECTOR_BUFFER_SLOTS = 1024;
+struct T_SectorBuffers {
+    std::vector<IDirect3DVertexBuffer9*> Buffers; // owned references; each filled sector holds one more
+    std::vector<uint8_t*> Locked;                 // while Zone_Load fills them; null when refused
+};
+
+// Copies bytes into a device buffer locked over lockBytes from offset (0: to the end).
 // A null buffer or a refused lock leaves it as it was.
 template <typename Buffer>
-void Buffer_Fill(Buffer* buffer, const void* data, UINT bytes, UINT lockBytes)
+void Buffer_Fill(Buffer* buffer, const void* data, UINT bytes, UINT lockBytes, UINT offset = 0)
 {
     void* target = nullptr;
-    if (!buffer || FAILED(buffer->Lock(0, lockBytes, &target, 0)))
+    if (!buffer || FAILED(buffer->Lock(offset, lockBytes, &target, 0)))
         return;
     if (target)
         std::memcpy(target, data, bytes);
