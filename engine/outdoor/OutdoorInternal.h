@@ -1,10 +1,11 @@
-// Private pieces of COutdoor: the compact height lookup kept per leaf, and the buffer upload.
+// Private pieces of COutdoor: the compact height lookup kept per leaf.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "core/DeviceBuffer.h"
 #include "outdoor/Outdoor.h"
 
 enum T_HeightGridKind : uint32_t {
@@ -37,16 +38,3 @@ struct T_SectorBuffers {
     std::vector<IDirect3DVertexBuffer9*> Buffers; // owned references; each filled sector holds one more
     std::vector<uint8_t*> Locked;                 // while Zone_Load fills them; null when refused
 };
-
-// Copies bytes into a device buffer locked over lockBytes from offset (0: to the end).
-// A null buffer or a refused lock leaves it as it was.
-template <typename Buffer>
-void Buffer_Fill(Buffer* buffer, const void* data, UINT bytes, UINT lockBytes, UINT offset = 0)
-{
-    void* target = nullptr;
-    if (!buffer || FAILED(buffer->Lock(offset, lockBytes, &target, 0)))
-        return;
-    if (target)
-        std::memcpy(target, data, bytes);
-    buffer->Unlock();
-}
