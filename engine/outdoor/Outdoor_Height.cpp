@@ -97,10 +97,12 @@ float Regular_Height(const T_HeightGrid& table, const T_Vector3D& point)
     const float xHigh = columnX(c), xLow = columnX(c - 1), zHigh = rowZ(r), zLow = rowZ(r - 1);
     const T_Vector3D a = {xHigh, y[r * GRID_SIDE + c], zHigh};
     const T_Vector3D b = {xLow, y[(r - 1) * GRID_SIDE + c - 1], zLow};
-    const T_Vector3D left = {xLow, y[r * GRID_SIDE + c - 1], zHigh};
-    const T_Vector3D below = {xHigh, y[(r - 1) * GRID_SIDE + c], zLow};
-    const bool nearLeft = Distance2_XZ(left, point) < Distance2_XZ(below, point);
-    const T_Vector3D third = {nearLeft ? left.x : below.x, nearLeft ? left.y : below.y, nearLeft ? left.z : below.z};
+    // Left is (r, c - 1), below (r - 1, c): the choice becomes index arithmetic, since a float
+    // select on a coin toss would be a mispredicted branch half of the time.
+    const float leftX = xLow - point.x, leftZ = zHigh - point.z, belowX = xHigh - point.x, belowZ = zLow - point.z;
+    const unsigned nearLeft = leftX * leftX + leftZ * leftZ < belowX * belowX + belowZ * belowZ;
+    const unsigned tr = r - (1 - nearLeft), tc = c - nearLeft;
+    const T_Vector3D third = {columnX(tc), y[tr * GRID_SIDE + tc], rowZ(tr)};
     return Plane_HeightAt(a, b, third, point);
 }
 
