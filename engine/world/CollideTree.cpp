@@ -78,6 +78,15 @@ void CCollideTree::Build(const void* vertices, unsigned stride, unsigned vertexC
         for (int i = 0; i < 3; ++i) {
             T_Vector3D p;
             std::memcpy(&p, bytes + size_t(corner[i]) * stride, sizeof(p));
+            // Boxes and the split order need finite bounds; such a list is left to the full test.
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+                Nodes.clear();
+                Order.clear();
+                Boxes.clear();
+                Vertices = nullptr;
+                Indices = nullptr;
+                return;
+            }
             if (i == 0)
                 item.Min = item.Max = p;
             else

@@ -19,7 +19,8 @@ struct T_CollideQuery {
 
 // Built once from a list the collision reads (a sector's solid triangles, a model mesh's collision
 // triangles) and valid for as long as that list and its vertices stay as they were: Matches tells
-// whether the tree was built from the arrays given. Boxes are in the vertices' own space.
+// whether the tree was built from the arrays given (never, for a list with a vertex that is not
+// finite: those are tested in full). Boxes are in the vertices' own space.
 class CCollideTree {
 public:
     // Triangles with an index at or beyond vertexCount get no box and are never returned (the

@@ -259,4 +259,32 @@ TEST_F(CollideBroadPhase, RandomMovesEndToTheBitWhereTestingEveryTriangleEnds)
     Moves_CompareWithEveryTriangle(rooms, 10000, 32);
 }
 
+// A world file may hold coordinates that are not finite; the sector's list is then tested in full.
+TEST_F(CollideBroadPhase, ASectorWithANaNVertexIsTestedInFullWithTheSameResults)
+{
+    T_WorldSource source = WorldSource_Rooms(1, 1);
+    T_WorldSourceSector& sector = source.Sectors[0];
+    const uint32_t first = uint32_t(sector.Vertices.size());
+    sector.Vertices.push_back({{std::nanf(""), 1.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, 0.0f, 0.0f});
+    sector.Vertices.push_back({{1.0f, 1.0f, 2.0f}, {0.0f, 1.0f, 0.0f}, 0.0f, 0.0f});
+    sector.Vertices.push_back({{2.0f, 1.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, 0.0f, 0.0f});
+    sector.Surfaces[0].Triangles.insert(sector.Surfaces[0].Triangles.begin(), {first, first + 1, first + 2, true});
+    ASSERT_TRUE(WorldFile_Write("collide_nan.wld", source));
+    CWorld world;
+    CCamera camera;
+    ASSERT_TRUE(World_Load(world, "./", "collide_nan.wld", camera));
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> inside(0.5f, 7.5f), step(-0.3f, 0.3f);
+    CCollide broad, every;
+    every.BroadPhase = false;
+    for (int move = 0; move < 300; ++move) {
+        const T_Vector3D from = {inside(random), 0.3f + inside(random) * 0.3f, inside(random)};
+        const T_Vector3D to = from + T_Vector3D{step(random), step(random), step(random)};
+        const T_Vector3D a = broad.GetPlayerWorldCollision(&world, 0, from, to, PLAYER);
+        const T_Vector3D b = every.GetPlayerWorldCollision(&world, 0, from, to, PLAYER);
+        ASSERT_TRUE(Bits_Same(a, b)) << "move " << move;
+        ASSERT_EQ(broad.TrianglesTested, every.TrianglesTested) << "move " << move;
+    }
+}
+
 } // namespace
