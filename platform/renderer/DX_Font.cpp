@@ -12,6 +12,7 @@ namespace {
 
 constexpr unsigned kInkThreshold = 16;  // coverage from which a texel counts as part of a glyph
 constexpr float kSpaceShare = 0.375f;   // advance of an empty cell, share of the cell width
+constexpr int kGapTexels = 2;           // blank texels between neighbours' ink: one would blur shut when filtered
 constexpr unsigned kBatchGlyphs = 64;   // glyphs per draw call of Font_Write
 
 // The advance CText uses, for fonts whose texels cannot be read.
@@ -116,13 +117,13 @@ void CDX::Font_Create(T_Font* font, int firstChar, int lastChar, int cellsX, int
             TextureList[font->Texture].Texture = single;
         }
         // Every glyph's ink starts margin texels right of the pen, wherever it sits in its cell, and
-        // one blank texel parts it from the next; an empty cell (the space) advances a fixed share.
+        // kGapTexels part it from the next; an empty cell (the space) advances a fixed share.
         const float unitsPerTexel = float(glyphHeight) * float(cellsY) / float(desc.Height);
         const float cellTexels = float(desc.Width) / float(cellsX);
         for (int c = first; c <= last; ++c) {
             const T_Ink& ink = inks[size_t(c)];
             const bool empty = ink.Right < 0;
-            spacing.Advance[size_t(c)] = (empty ? kSpaceShare * cellTexels : float(ink.Right - ink.Left + 2)) * unitsPerTexel;
+            spacing.Advance[size_t(c)] = (empty ? kSpaceShare * cellTexels : float(ink.Right - ink.Left + 1 + kGapTexels)) * unitsPerTexel;
             spacing.Shift[size_t(c)] = empty ? 0.0f : float(ink.Left - margin) * unitsPerTexel;
         }
     } else if (Logfile) {

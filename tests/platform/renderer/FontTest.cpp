@@ -110,11 +110,11 @@ TEST_F(Font, WriteDrawsGradientQuadsAdvancingByTheInk)
         EXPECT_EQ(DWORD(D3DBLEND_SRCALPHA), draw.State->RenderState[D3DRS_SRCBLEND]);
         EXPECT_EQ(DWORD(D3DBLEND_INVSRCALPHA), draw.State->RenderState[D3DRS_DESTBLEND]);
 
-        // Pens: one blank texel between the ink of neighbours, scaled by 2; the space advances 6
+        // Pens: two blank texels between the ink of neighbours, scaled by 2; the space advances 6
         // texels; the line break returns 18 units lower. Each quad starts left of its pen by how much
         // further into its cell the glyph's ink lies than the atlas's smallest margin.
-        const float pens[5] = {-100.0f, -100.0f + 11 * kUnit * 2, -100.0f + 15 * kUnit * 2,
-                               -100.0f + (15 + 6) * kUnit * 2, -100.0f};
+        const float pens[5] = {-100.0f, -100.0f + 12 * kUnit * 2, -100.0f + 17 * kUnit * 2,
+                               -100.0f + (17 + 6) * kUnit * 2, -100.0f};
         const T_Margins& m = atlas.Margins;
         const int smallest = std::min({m.A, m.I, m.W});
         const int margins[5] = {m.A, m.I, smallest, m.W, m.A};
