@@ -77,13 +77,13 @@ bool Face_Load(const std::string& path, T_Face& face, std::string* error)
     return true;
 }
 
-// Paints one glyph into the coverage of its cell; false when the face has no ink for it.
-bool Glyph_Paint(const stbtt_fontinfo& face, int codePoint, float box, float lean, unsigned cellX, unsigned cellY,
+// Paints one glyph into the coverage of its cell; a glyph without ink (the space) leaves it blank.
+void Glyph_Paint(const stbtt_fontinfo& face, int codePoint, float box, float lean, unsigned cellX, unsigned cellY,
                  std::vector<unsigned char>& coverage)
 {
     int x0, y0, x1, y1; // ink box in font units, y up
     if (!stbtt_GetCodepointBox(&face, codePoint, &x0, &y0, &x1, &y1) || x1 <= x0 || y1 <= y0)
-        return false;
+        return;
     float scaleY = stbtt_ScaleForMappingEmToPixels(&face, kEmPixels);
     if (y1 > 0)
         scaleY = std::min(scaleY, float(FONT_BASELINE - FONT_INK_TOP) / float(y1));
@@ -101,7 +101,7 @@ bool Glyph_Paint(const stbtt_fontinfo& face, int codePoint, float box, float lea
     stbtt_GetCodepointBitmapBoxSubpixel(&face, codePoint, scaleX, scaleY, shift, 0.0f, &bx0, &by0, &bx1, &by1);
     const int w = bx1 - bx0, h = by1 - by0;
     if (w <= 0 || h <= 0)
-        return false;
+        return;
     std::vector<unsigned char> glyph(size_t(w) * size_t(h));
     stbtt_MakeCodepointBitmapSubpixel(&face, glyph.data(), w, h, w, scaleX, scaleY, shift, 0.0f, codePoint);
     for (int y = 0; y < h; ++y)
@@ -112,7 +112,6 @@ bool Glyph_Paint(const stbtt_fontinfo& face, int codePoint, float box, float lea
             coverage[size_t(cellY + unsigned(row)) * FONT_ATLAS_SIZE + cellX + unsigned(column)] =
                 glyph[size_t(y) * size_t(w) + size_t(x)];
         }
-    return true;
 }
 
 } // namespace
@@ -133,15 +132,15 @@ bool Font_PaintAtlas(const T_FontFaces& faces, CImage& atlas, std::string* error
         const int codePoint = Byte_CodePoint(code);
         if (!codePoint)
             continue;
-        const bool isWide = Font_IsWide(static_cast<unsigned char>(code));
+        const unsigned char c = static_cast<unsigned char>(code);
+        const bool isWide = Font_IsWide(c);
         // A character the chosen face lacks comes from the other one.
         const stbtt_fontinfo* face = isWide ? &wide.Info : &text.Info;
         if (!stbtt_FindGlyphIndex(face, codePoint))
             face = face == &wide.Info ? &text.Info : &wide.Info;
         if (!stbtt_FindGlyphIndex(face, codePoint))
             continue;
-        Glyph_Paint(*face, codePoint, isWide ? FONT_WIDE_BOX : FONT_BOX, Glyph_Lean(static_cast<unsigned char>(code)),
-                    (code % 16) * FONT_CELL_SIZE,
+        Glyph_Paint(*face, codePoint, isWide ? FONT_WIDE_BOX : FONT_BOX, Glyph_Lean(c), (code % 16) * FONT_CELL_SIZE,
                     (code / 16) * FONT_CELL_SIZE, coverage);
     }
 
