@@ -11,7 +11,7 @@
 namespace {
 
 constexpr float kEmPixels = 14.0f; // capitals 10.2 pixels high, ascenders 10.7, descenders 3
-constexpr float kMaxWiden = 1.25f; // narrower glyphs grow at most this much towards their box
+constexpr float kMaxWiden = 1.35f; // narrower glyphs grow at most this much towards their box
 
 // Windows-1252 code points of bytes 0x80 to 0x9F; 0 where the code page leaves the byte undefined.
 const int Cp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,

@@ -25,7 +25,7 @@ bool Font_IsWide(unsigned char c);
 // Characters 32 to 255 (Windows-1252) as white glyphs whose alpha is their coverage. Each glyph
 // sits in its advance box at the cell's left edge (FONT_BOX wide, FONT_WIDE_BOX for the wide six),
 // centred, its ink scaled horizontally so that neighbours stand FONT_GAP apart (condensed when
-// wider, widened by at most a quarter when narrower), on a common baseline; glyphs too tall for
+// wider, widened by at most 35 % when narrower), on a common baseline; glyphs too tall for
 // the rows that hold ink are scaled down to fit. Cells of codes without a glyph stay transparent. False, with
 // the reason in *error, when a face cannot be read or parsed.
 bool Font_PaintAtlas(const T_FontFaces& faces, CImage& atlas, std::string* error);
