@@ -103,7 +103,7 @@ protected:
         gui.SetRenderer(&dx);
         gui.Font = &font;
         gui.Text.Font = &font;
-        DemoScreens_Build(gui);
+        screens.Build();
     }
 
     // One frame as the demo draws its screens, saved and read back.
@@ -127,7 +127,8 @@ protected:
 
     CDX dx;
     T_Font font{};
-    CGUI gui;
+    T_DemoScreens screens;
+    CDemoGUI& gui = screens.Gui;
 };
 
 TEST_F(GUIPixel, DemoVideoWindowShowsGradientFrameCaptionsAndMarkers)
