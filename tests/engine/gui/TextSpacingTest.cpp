@@ -8,7 +8,6 @@
 
 #include "core/Renderer.h"
 #include "gui/Text.h"
-#include "support/Frame.h"
 
 namespace {
 
@@ -16,6 +15,7 @@ namespace {
 // half a unit.
 constexpr int kZoom = 2;
 constexpr float kViewWidth = 800.0f, kViewHeight = 40.0f;
+constexpr unsigned kWidth = unsigned(kViewWidth) * kZoom, kHeight = unsigned(kViewHeight) * kZoom;
 constexpr float kLeft = -390.0f, kTop = -12.0f; // text origin from the strip's centre, y downward
 constexpr unsigned kInk = 64;                   // brightness from which a pixel counts as ink
 
@@ -23,7 +23,7 @@ class TextSpacing : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        D3DDISPLAYMODE mode{unsigned(kViewWidth) * kZoom, unsigned(kViewHeight) * kZoom, 60, D3DFMT_X8R8G8B8};
+        D3DDISPLAYMODE mode{kWidth, kHeight, 60, D3DFMT_X8R8G8B8};
         dx.Device_Init(nullptr, 0, mode, false, false, 0);
         ASSERT_NE(dx.D3DDevice, nullptr) << "no off-screen OpenGL device";
         std::string atlas = QUENTA_DEMO_FONT_ATLAS;
@@ -34,7 +34,8 @@ protected:
         text.Font = &font;
     }
 
-    // The columns of the frame that hold ink after writing text white on black, as the GUI draws it.
+    // The columns of the frame that hold ink after writing text white on black, as the GUI draws it;
+    // the frame is kept as png unless that is null. Empty when the frame cannot be read.
     std::vector<bool> Columns_Ink(const std::string& line, float scale, const char* png)
     {
         dx.ClearColor_Set(0, 0xFF000000);
@@ -54,15 +55,14 @@ protected:
         dx.VertexFormat_Set(5);
         EXPECT_TRUE(text.Write(line.c_str(), kLeft, kTop, 100, 100, 0xFFFFFFFF, scale));
         dx.Render_End();
+        std::vector<uint32_t> frame(size_t(kWidth) * kHeight);
         std::vector<bool> ink;
-        if (!dx.Screenshot_Save(png))
+        if (!dx.Screenshot_Read(frame.data()) || (png && !dx.Screenshot_Save(png)))
             return ink;
-        const T_Frame frame = Frame_Load(png);
-        ink.assign(size_t(frame.Width), false);
-        for (int y = 0; y < frame.Height; ++y)
-            for (int x = 0; x < frame.Width; ++x)
-                if ((frame.At(x, y) & 0xFF) >= kInk)
-                    ink[size_t(x)] = true;
+        ink.assign(kWidth, false);
+        for (size_t i = 0; i < frame.size(); ++i)
+            if ((frame[i] & 0xFF) >= kInk)
+                ink[i % kWidth] = true;
         return ink;
     }
 
@@ -98,8 +98,7 @@ TEST_F(TextSpacing, NeighbouringGlyphsKeepEvenGapsAndNeverTouch)
         // Ink of each prefix: the columns a glyph adds right of the ones before it are its own.
         std::vector<std::vector<bool>> prefixes;
         for (size_t n = 0; n <= line.size(); ++n) {
-            const std::string png = n == line.size() ? shot : "text_spacing_prefix.png";
-            prefixes.push_back(Columns_Ink(line.substr(0, n), caption.Scale, png.c_str()));
+            prefixes.push_back(Columns_Ink(line.substr(0, n), caption.Scale, n == line.size() ? shot.c_str() : nullptr));
             ASSERT_FALSE(prefixes.back().empty());
         }
         // From each glyph's ink to the next glyph's, over any spaces between them.
