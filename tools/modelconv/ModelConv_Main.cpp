@@ -15,6 +15,7 @@
 #include "ModelDump.h"
 #include "ModelImport.h"
 #include "ModelTextures.h"
+#include "FileBytes.h"
 #include "StagedFiles.h"
 #include "formats/ObjWriter.h"
 
@@ -113,20 +114,11 @@ int Input_Refuse(const std::string& file, const std::string& reason)
 
 int Model_Dump(const std::string& path)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return Input_Refuse(path, std::string("cannot open: ") + std::strerror(errno));
     std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        return Input_Refuse(path, "cannot read the file");
-    T_ModelFileContents contents;
     std::string error;
+    if (!File_ReadAll(path.c_str(), &bytes, &error))
+        return Input_Refuse(path, error);
+    T_ModelFileContents contents;
     if (!ModelFile_Parse(bytes.data(), bytes.size(), &contents, &error))
         return Input_Refuse(path, "not a valid model file: " + error);
     std::printf("%s", ModelFile_Describe(contents).c_str());

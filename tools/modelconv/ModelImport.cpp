@@ -288,29 +288,36 @@ bool Model_Convert(const aiScene& scene, const std::string& sourcePath, const T_
                 fromBone[size_t(found->second)] = true;
             }
         }
+    // Posing starts from the nodes' rest pose (which may differ from the bind pose, as glTF allows);
+    // scale is taken out of every model-space matrix so that joints stay rigid.
     bool jointScaled = false;
-    std::vector<T_Rigid> bindRigid(table.Nodes.size());
+    std::vector<aiMatrix4x4> rest(table.Nodes.size());
     for (size_t j = 0; j < table.Nodes.size(); ++j) {
         if (!fromBone[j])
             bind[j] = nodes.Global.at(table.Nodes[j]);
-        bindRigid[j] = Rigid_From(bind[j]);
-        jointScaled = jointScaled || !Scaling_IsOne(bindRigid[j].Scaling);
-        bindRigid[j].Translation *= scale;
-        bind[j] = Matrix_Rigid(bindRigid[j].Rotation, bindRigid[j].Translation);
+        for (aiMatrix4x4* m : {&bind[j], &rest[j]}) {
+            if (m == &rest[j])
+                *m = nodes.Global.at(table.Nodes[j]);
+            T_Rigid rigid = Rigid_From(*m);
+            const float mean = (rigid.Scaling.x + rigid.Scaling.y + rigid.Scaling.z) / 3.0f;
+            jointScaled = jointScaled || std::fabs(rigid.Scaling.x - mean) > 1e-3f * mean ||
+                          std::fabs(rigid.Scaling.y - mean) > 1e-3f * mean || std::fabs(rigid.Scaling.z - mean) > 1e-3f * mean;
+            *m = Matrix_Rigid(rigid.Rotation, rigid.Translation * scale);
+        }
     }
     if (jointScaled)
-        out->Warnings.push_back("joints are scaled in the bind pose; the engine's joints keep rotation and "
-                                "translation only (the scale is dropped)");
+        out->Warnings.push_back("joints are scaled unevenly; the engine's joints keep rotation and translation "
+                                "only (the scale is dropped)");
     std::vector<T_Rigid> relativeRigid(table.Nodes.size());
     for (size_t j = 0; j < table.Nodes.size(); ++j) {
         T_ModelSourceJoint joint;
         joint.Name = Name_Of(table.Nodes[j]->mName).substr(0, MODEL_JOINT_NAME_SIZE - 1);
         auto parent = table.Index.find(table.Nodes[j]->mParent);
         joint.Parent = parent == table.Index.end() ? -1 : parent->second;
-        aiMatrix4x4 relative = bind[j];
+        aiMatrix4x4 relative = rest[j];
         if (joint.Parent >= 0) {
-            aiMatrix4x4 parentBind = bind[size_t(joint.Parent)];
-            relative = parentBind.Inverse() * bind[j];
+            aiMatrix4x4 parentRest = rest[size_t(joint.Parent)];
+            relative = parentRest.Inverse() * rest[j];
         }
         relativeRigid[j] = Rigid_From(relative);
         joint.Relative = Matrix_From(relative);
@@ -332,8 +339,9 @@ bool Model_Convert(const aiScene& scene, const std::string& sourcePath, const T_
             if (found == table.ByName.end())
                 continue;
             const size_t j = size_t(found->second);
-            Channel_Keys(channel, ticksPerSecond, offset, relativeRigid[j].Rotation, relativeRigid[j].Translation,
-                         scale, &out->Joints[j], &drift, &scaleKeys);
+            const T_Rigid local = Rigid_From(table.Nodes[j]->mTransformation);
+            Channel_Keys(channel, ticksPerSecond, offset, relativeRigid[j].Rotation, local.Translation * scale, scale,
+                         &out->Joints[j], &drift, &scaleKeys);
             animated[j] = true;
         }
         for (size_t j = 0; j < out->Joints.size(); ++j) {

@@ -1,10 +1,10 @@
 // Texture re-encoding over stb_image and stb_image_write.
 #include "ModelTextures.h"
 
-#include <cerrno>
+#include "FileBytes.h"
+
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #define STB_IMAGE_STATIC
@@ -33,20 +33,6 @@ bool Fail(std::string* error, const std::string& reason)
     return false;
 }
 
-bool File_Read(const std::string& path, std::vector<uint8_t>* bytes, std::string* error)
-{
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return Fail(error, path + ": cannot open: " + std::strerror(errno));
-    uint8_t chunk[65536];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
-        bytes->insert(bytes->end(), chunk, chunk + got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return failed ? Fail(error, path + ": cannot read") : true;
-}
-
 } // namespace
 
 bool ModelTexture_Encode(const T_ModelTexture& texture, std::vector<uint8_t>* png, std::string* error)
@@ -70,8 +56,9 @@ bool ModelTexture_Encode(const T_ModelTexture& texture, std::vector<uint8_t>* pn
     } else {
         std::vector<uint8_t> bytes;
         const std::string label = texture.SourcePath.empty() ? std::string("embedded texture") : texture.SourcePath;
-        if (!texture.SourcePath.empty() && !File_Read(texture.SourcePath, &bytes, error))
-            return false;
+        std::string reason;
+        if (!texture.SourcePath.empty() && !File_ReadAll(texture.SourcePath.c_str(), &bytes, &reason))
+            return Fail(error, texture.SourcePath + ": " + reason);
         const std::vector<uint8_t>& encoded = texture.SourcePath.empty() ? texture.Encoded : bytes;
         if (encoded.size() > size_t(INT_MAX))
             return Fail(error, label + ": too large");

@@ -1,10 +1,8 @@
 // stb_image and stb_image_write behind the few calls Quenta3DZoneGen needs.
 #include "ImageFile.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #define STB_IMAGE_STATIC
@@ -33,21 +31,6 @@ void Bytes_Append(void* context, void* data, int size)
 }
 
 } // namespace
-
-bool File_ReadAll(const char* path, std::vector<uint8_t>* bytes, std::string* error)
-{
-    FILE* file = path ? std::fopen(path, "rb") : nullptr;
-    if (!file)
-        return Fail(error, std::string("cannot open: ") + std::strerror(errno));
-    bytes->clear();
-    uint8_t chunk[65536];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
-        bytes->insert(bytes->end(), chunk, chunk + got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return failed ? Fail(error, "cannot read the file") : true;
-}
 
 bool Image_Info(const uint8_t* bytes, size_t size, int* width, int* height, int* channels, bool* wide,
                 std::string* error)

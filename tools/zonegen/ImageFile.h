@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "FileBytes.h"
+
 struct T_Picture {
     unsigned Width = 0;
     unsigned Height = 0;
     std::vector<uint8_t> Rgb; // Width * Height * 3, row by row from the top
 };
-
-// The whole file; false with the system's reason in *error.
-bool File_ReadAll(const char* path, std::vector<uint8_t>* bytes, std::string* error);
 
 // Size and channel count from the header alone; false when the header cannot be read (reason in *error).
 bool Image_Info(const uint8_t* bytes, size_t size, int* width, int* height, int* channels, bool* wide,
