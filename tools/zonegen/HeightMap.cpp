@@ -20,12 +20,57 @@ bool Png_IsSignature(const uint8_t* bytes, size_t size)
     return size >= 8 && std::memcmp(bytes, signature, 8) == 0;
 }
 
+uint32_t Png_U32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// Walks the chunks: each must fit in the file, IHDR first, image data present, IEND last. stb_image
+// copies through a null buffer on an empty image-data chunk (legal, if pointless), so *cleaned gets
+// the file without such chunks when it has any.
+bool Png_CheckChunks(const uint8_t* bytes, size_t size, std::vector<uint8_t>* cleaned, std::string* error)
+{
+    size_t at = 8;
+    bool header = false, data = false, end = false;
+    std::vector<std::pair<size_t, size_t>> empty; // offset and size of empty IDAT chunks
+    while (at < size && !end) {
+        if (size - at < 12)
+            return Fail(error, "damaged PNG: a chunk is cut at offset " + std::to_string(at));
+        const uint32_t length = Png_U32(bytes + at);
+        if (length > size - at - 12)
+            return Fail(error, "damaged PNG: the chunk at offset " + std::to_string(at) + " runs past the end");
+        const std::string type(reinterpret_cast<const char*>(bytes + at + 4), 4);
+        if (!header && (type != "IHDR" || length != 13))
+            return Fail(error, "damaged PNG: it does not start with its header chunk");
+        header = true;
+        if (type == "IDAT") {
+            data = true;
+            if (length == 0)
+                empty.push_back({at, 12});
+        }
+        end = type == "IEND";
+        at += 12 + size_t(length);
+    }
+    if (!data || !end)
+        return Fail(error, std::string("damaged PNG: no ") + (data ? "end chunk" : "image data"));
+    if (!empty.empty()) {
+        cleaned->assign(bytes, bytes + size);
+        for (auto it = empty.rbegin(); it != empty.rend(); ++it)
+            cleaned->erase(cleaned->begin() + long(it->first), cleaned->begin() + long(it->first + it->second));
+    }
+    return true;
+}
+
 } // namespace
 
 bool HeightMap_Decode(const uint8_t* bytes, size_t size, T_HeightMap* map, std::string* error)
 {
     if (!bytes || !Png_IsSignature(bytes, size))
         return Fail(error, "not a PNG image");
+    std::vector<uint8_t> cleaned;
+    if (!Png_CheckChunks(bytes, size, &cleaned, error))
+        return false;
+    if (!cleaned.empty()) {
+        bytes = cleaned.data();
+        size = cleaned.size();
+    }
     int width = 0, height = 0, channels = 0;
     bool wide = false;
     if (!Image_Info(bytes, size, &width, &height, &channels, &wide, error))

@@ -58,16 +58,17 @@ T_Picture ZoneTexture_PaintBase(const T_ZoneHeightField& field, unsigned size, b
     const T_Colour rock = {0.45f, 0.41f, 0.36f}, snowWhite = {0.93f, 0.94f, 0.97f};
     for (unsigned j = 0; j < size; ++j) {
         for (unsigned i = 0; i < size; ++i) {
-            // Pixel (i, j) covers x = (i + 0.5) * span / size, z likewise from the top row.
-            const float x = (float(i) + 0.5f) * ZONE_TEXTURE_SPAN / float(size) / 2.0f;
-            const float z = (float(j) + 0.5f) * ZONE_TEXTURE_SPAN / float(size) / 2.0f;
-            const int c = int(x), r = int(z);
+            // Pixel (i, j) covers world x = (i + 0.5) * span / size, z likewise from the top row; the
+            // field's samples lie 2 units apart.
+            const float column = (float(i) + 0.5f) * ZONE_TEXTURE_SPAN / float(size) / 2.0f;
+            const float row = (float(j) + 0.5f) * ZONE_TEXTURE_SPAN / float(size) / 2.0f;
+            const int c = int(column), r = int(row);
             const float h = height(r, c);
             const float dx = (height(r, c + 1) - height(r, c - 1)) / 4.0f;
             const float dz = (height(r + 1, c) - height(r - 1, c)) / 4.0f;
             const float steep = std::sqrt(dx * dx + dz * dz);
             const float level = (h - low) / range;
-            const float grain = ValueNoise(0x67726173ull, x / 3.0f, z / 3.0f, 1 << 20);
+            const float grain = ValueNoise(0x67726173ull, column / 3.0f, row / 3.0f, 1 << 20);
             T_Colour colour = Colour_Mix(grass, meadow, grain);
             colour = Colour_Mix(colour, rock, std::max((steep - 0.5f) * 2.0f, (level - 0.7f) * 4.0f));
             if (snow)

@@ -26,6 +26,10 @@ TEST(HeightMapDecode, refuses_with_the_reason)
 {
     std::vector<uint8_t> cut = Grey(33, 33, 16, 1234);
     cut.resize(cut.size() / 2);
+    std::vector<uint8_t> badZlib = Grey(33, 33, 16, 1234);
+    badZlib[41] = 0xFF; // first byte of the image data: the zlib header
+    std::vector<uint8_t> noData = Grey(17, 17, 8);
+    noData.erase(noData.begin() + 33, noData.end() - 12); // IHDR then IEND
     std::vector<uint8_t> zeroWidth = Grey(17, 17, 8);
     zeroWidth[16] = zeroWidth[17] = zeroWidth[18] = zeroWidth[19] = 0; // IHDR width
     const struct {
@@ -39,7 +43,9 @@ TEST(HeightMapDecode, refuses_with_the_reason)
         {"16 a side", Grey(16, 16, 8), "too small: 16 x 16 samples"},
         {"17 x 12", Grey(17, 12, 16), "too small: 17 x 12"},
         {"4098 wide", Grey(4098, 17, 8), "too large: 4098 x 17 samples exceed the zone limit of 65536 sectors"},
-        {"cut in its pixels", cut, "cannot decode the pixels"},
+        {"cut in its pixels", cut, "damaged PNG: the chunk at offset 33 runs past the end"},
+        {"no image data", noData, "damaged PNG: no image data"},
+        {"bad compressed data", badZlib, "cannot decode the pixels"},
         {"zero width", zeroWidth, "damaged image header"},
     };
     for (const auto& c : cases) {
@@ -50,6 +56,20 @@ TEST(HeightMapDecode, refuses_with_the_reason)
         EXPECT_NE(std::string::npos, error.find(c.reason)) << error;
         EXPECT_TRUE(map.Samples.empty());
     }
+}
+
+// An empty image-data chunk is legal; stb_image would copy through a null buffer on it (a fuzzer
+// found this), so the decoder drops such chunks first.
+TEST(HeightMapDecode, reads_a_map_with_an_empty_data_chunk)
+{
+    std::vector<uint8_t> png = Grey(17, 17, 8, 77);
+    std::vector<uint8_t> empty = {0, 0, 0, 0, 'I', 'D', 'A', 'T'};
+    png_write::Put32(empty, png_write::Crc32(empty.data() + 4, 4));
+    png.insert(png.begin() + 33, empty.begin(), empty.end());
+    T_HeightMap map;
+    std::string error;
+    ASSERT_TRUE(Decode(png, &map, &error)) << error;
+    EXPECT_FLOAT_EQ(77.0f / 255.0f, map.Samples[17 * 17 - 1]);
 }
 
 // A 16-bit map keeps every step of its 65,536 (an 8-bit path would merge 0, 1 and 255).

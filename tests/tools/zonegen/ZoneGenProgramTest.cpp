@@ -168,7 +168,7 @@ TEST(ZoneGenProgram, refuses_bad_input_and_writes_nothing)
         {" --heightmap " + dir + "rgb.png", dir + "rgb.png", "not greyscale"},
         {" --heightmap " + dir + "small.png", dir + "small.png", "too small: 9 x 9 samples"},
         {" --heightmap " + dir + "huge.png", dir + "huge.png", "too large: 4200 x 17 samples exceed the zone limit"},
-        {" --heightmap " + dir + "cut.png", dir + "cut.png", "cannot decode the pixels"},
+        {" --heightmap " + dir + "cut.png", dir + "cut.png", "damaged PNG: the chunk at offset 33 runs past the end"},
         {" --heightmap " + dir + "missing.png", dir + "missing.png", "cannot open: No such file or directory"},
         {good + " --objects " + dir + "bad_objects.txt", dir + "bad_objects.txt", "line 2: scatter wants a count"},
         {good + " --objects " + dir + "scaled.txt", dir + "scaled.txt", "skin a.obj is scaled, which needs its OBJ file"},
