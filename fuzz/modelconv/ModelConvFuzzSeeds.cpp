@@ -47,10 +47,7 @@ int main(int argc, char** argv)
         Seed_Write(dir + "plain.q3m", plain) && Seed_Write(dir + "skinned.q3m", skinned) &&
         Seed_Write(dir + "triangle_obj.bin", Import_Seed(0, "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\n"
                                                            "f 1/1 2/2 3/3\nl 1 2\n")) &&
-        Seed_Write(dir + "quad_ply.bin", Import_Seed(1, "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\n"
-                                                        "property float y\nproperty float z\nelement face 1\n"
-                                                        "property list uchar int vertex_indices\nend_header\n"
-                                                        "0 0 0\n1 0 0\n1 1 0\n0 1 0\n4 0 1 2 3\n")) &&
+        Seed_Write(dir + "quad_off.bin", Import_Seed(1, "OFF\n4 1 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n4 0 1 2 3\n")) &&
         Seed_Write(dir + "facet_stl.bin", Import_Seed(2, "solid s\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\n"
                                                          "vertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid s\n"));
     return ok ? 0 : 1;
