@@ -21,7 +21,6 @@
 
 #include "core/Camera.h"
 #include "core/Renderer.h"
-#include "d3d9/GLDevice.h"
 #include "d3d9/RecordingDevice.h"
 #include "outdoor/Outdoor.h"
 #include "support/PngWrite.h"
@@ -199,7 +198,7 @@ void BM_FlyOver(benchmark::State& state, bool recording)
             static_cast<CRecordingDevice*>(dx.D3DDevice)->ClearLog();
             state.ResumeTiming();
         } else {
-            static_cast<CGLDevice*>(dx.D3DDevice)->ReadPixels(pixels.data());
+            dx.Screenshot_Read(pixels.data());
         }
     }
     state.counters["triangles"] = double(dx.PolyCount);
