@@ -12,6 +12,9 @@ function(quenta_add_library target)
     OUTPUT_NAME ${target}
     VERSION ${PROJECT_VERSION}
     SOVERSION ${PROJECT_VERSION_MAJOR})
+  if(WIN32)
+    set_target_properties(${target} PROPERTIES PREFIX "") # Quenta3D.dll, Renderer.dll ...
+  endif()
   target_include_directories(${target} PUBLIC
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/engine>
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform>
