@@ -30,6 +30,17 @@ const D3DDISPLAYMODE kStandardModes[] = {
     {1680, 1050, 60, D3DFMT_X8R8G8B8}, {1920, 1080, 60, D3DFMT_X8R8G8B8},
 };
 
+// The filtering every texture is drawn with, set on a new device over Direct3D 9's defaults
+// (POINT / POINT / NONE) so that both backends draw the same picture.
+void Device_SetFiltering(IDirect3DDevice9* device)
+{
+    for (DWORD stage = 0; stage < D3DMAXTEXTURESTAGES; ++stage) {
+        device->SetSamplerState(stage, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+        device->SetSamplerState(stage, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+        device->SetSamplerState(stage, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
+    }
+}
+
 void Text_Copy(char* out, const std::string& text)
 {
     const size_t length = std::min(text.size(), size_t(255));
@@ -303,6 +314,7 @@ bool CDX::Device_Init(HWND window, int adapter, D3DDISPLAYMODE mode, bool fullsc
 
     if (Impl->UseRecording) {
         D3DDevice = new CRecordingDevice(width, height);
+        Device_SetFiltering(D3DDevice);
         if (Logfile)
             Logfile->Print("Device: recording device, %ux%u\n", width, height);
         return true;
@@ -361,6 +373,7 @@ bool CDX::Device_Init(HWND window, int adapter, D3DDISPLAYMODE mode, bool fullsc
         Device_Release();
         return false;
     }
+    Device_SetFiltering(D3DDevice);
     if (!Impl->OwnsWindow) // an off-screen frame is only read back, never shown
         Impl->GL->SetPresentCallback(&Present_Swap, Impl);
     if (Logfile)
