@@ -54,10 +54,10 @@ function(quenta_install_headers name)
   endif()
 endfunction()
 
-# quenta_add_subdirectories([ORDER <names...>]) adds the named children of the current folder
-# first, in that order, then every other child that holds a CMakeLists.txt, alphabetically.
+# quenta_add_subdirectories([ORDER <names...>] [ONLY]) adds the named children of the current folder
+# first, in that order, then (without ONLY) every other child that holds a CMakeLists.txt, alphabetically.
 function(quenta_add_subdirectories)
-  cmake_parse_arguments(ARG "" "" "ORDER" ${ARGN})
+  cmake_parse_arguments(ARG "ONLY" "" "ORDER" ${ARGN})
   set(done "")
   foreach(name ${ARG_ORDER})
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/CMakeLists.txt)
@@ -65,6 +65,9 @@ function(quenta_add_subdirectories)
     endif()
     list(APPEND done ${name})
   endforeach()
+  if(ARG_ONLY)
+    return()
+  endif()
   file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT children)
   foreach(name ${children})

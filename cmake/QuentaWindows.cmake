@@ -1,6 +1,9 @@
 # Windows (MinGW-w64) build: the C++ runtime DLLs ship beside the programs, and GoogleTest is built
 # for the target from the sources Debian's libgtest-dev installs.
 
+# windows.h without its min/max macros and the rarely used parts of the API.
+add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN)
+
 # libstdc++, libgcc and winpthread as DLLs, copied next to the programs in the build tree and
 # installed with them, so that every DLL of ours shares one runtime and the install runs as unpacked.
 set(QUENTA_WINDOWS_RUNTIME "")

@@ -1,6 +1,11 @@
 // Direct3D-9-shaped device interface: types, enumerations and the abstract device, buffers and textures.
 // Two implementations exist: the OpenGL device (GLDevice) and the recording device for tests (RecordingDevice).
+// On Windows the system's Direct3D 9 takes its place (detail/D3D9System.h).
 #pragma once
+
+#ifdef _WIN32
+#include "d3d9/detail/D3D9System.h"
+#else
 
 #include <cstddef>
 #include <cstdint>
@@ -461,6 +466,8 @@ public:
     virtual HRESULT Present(const void* sourceRect, const void* destRect, void* destWindow,
                             const void* dirtyRegion) = 0;
 };
+
+#endif // _WIN32
 
 // Render-state values that carry a float travel as its bits.
 inline DWORD D3D_FloatBits(float f)
