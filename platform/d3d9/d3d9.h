@@ -1,11 +1,7 @@
 // Direct3D-9-shaped device interface: types, enumerations and the abstract device, buffers and textures.
 // Two implementations exist: the OpenGL device (GLDevice) and the recording device for tests (RecordingDevice).
-// On Windows the system's Direct3D 9 takes its place (detail/D3D9System.h).
+// The Windows build uses the system's Direct3D 9 instead (platform/windows/d3d9/d3d9.h).
 #pragma once
-
-#ifdef _WIN32
-#include "d3d9/detail/D3D9System.h"
-#else
 
 #include <cstddef>
 #include <cstdint>
@@ -467,24 +463,4 @@ public:
                             const void* dirtyRegion) = 0;
 };
 
-#endif // _WIN32
-
-// Render-state values that carry a float travel as its bits.
-inline DWORD D3D_FloatBits(float f)
-{
-    union {
-        float f;
-        DWORD d;
-    } u;
-    u.f = f;
-    return u.d;
-}
-inline float D3D_BitsFloat(DWORD d)
-{
-    union {
-        float f;
-        DWORD d;
-    } u;
-    u.d = d;
-    return u.f;
-}
+#include "detail/D3D9FloatBits.h"

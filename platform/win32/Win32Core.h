@@ -5,10 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#ifdef _WIN32
-#include "win32/detail/Win32System.h"
-#else
-
 typedef uint32_t DWORD;
 typedef int32_t BOOL;
 typedef struct HWND__* HWND;           // a window of the shim (wraps an SDL window)
@@ -57,14 +53,4 @@ void GlobalMemoryStatus(MEMORYSTATUS* status);
 
 BOOL DeleteFile(const char* path); // TRUE when the file was removed
 
-#endif // _WIN32
-
-// The manual clock behind GetTickCount, on both platforms.
-void Shim_SetManualClock(bool manual, DWORD startMs = 0);
-bool Shim_IsManualClock();
-void Shim_AdvanceClock(DWORD ms);
-
-// Overrides the program folder that Shim_GetProgramFolder reports (for --data); null resets.
-void Shim_SetProgramFolder(const char* folder);
-// The program folder with a trailing separator: the override if set, else the executable's folder.
-const char* Shim_GetProgramFolder();
+#include "detail/Win32Program.h"

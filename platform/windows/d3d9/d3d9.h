@@ -1,5 +1,5 @@
-// Direct3D 9 on Windows: the system's own header (MinGW-w64's d3d9.h) and the few names our device
-// layer adds beside it, with the values the Linux device layer gives them.
+// Direct3D 9 on Windows: the system's own header (MinGW-w64's d3d9.h) and the few names the Linux
+// device layer adds beside it, with the same values.
 #pragma once
 
 #include <cstddef>
@@ -13,3 +13,5 @@ constexpr unsigned D3DRS_STATE_COUNT = 256; // render state values lie below thi
 constexpr unsigned D3DTSS_STATE_COUNT = 33;
 constexpr unsigned D3DSAMP_STATE_COUNT = 14;
 constexpr unsigned D3DMAXTEXTURESTAGES = 8;
+
+#include "../../d3d9/detail/D3D9FloatBits.h"

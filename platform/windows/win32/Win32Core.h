@@ -2,7 +2,9 @@
 // through the manual clock that tests and scripted runs drive.
 #pragma once
 
-#include <cstdlib>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib> // _splitpath
 
 #include <windows.h>
 
@@ -12,3 +14,5 @@ constexpr char PATH_SEPARATOR = '/';
 // The system tick count, or the manual clock's value while that runs (Shim_SetManualClock).
 DWORD Shim_GetTickCount();
 #define GetTickCount Shim_GetTickCount
+
+#include "../../win32/detail/Win32Program.h"
