@@ -1,8 +1,26 @@
 # Windows (MinGW-w64) build: the C++ runtime DLLs ship beside the programs, and GoogleTest is built
 # for the target from the sources Debian's libgtest-dev installs.
 
-# windows.h without its min/max macros and the rarely used parts of the API.
-add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN)
+# windows.h without its min/max macros and the rarely used parts of the API; MinGW-w64's own C99
+# printf family, since msvcrt's knows neither %zu nor %lld.
+# M_PI and friends as on Linux.
+add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN __USE_MINGW_ANSI_STDIO=1 _USE_MATH_DEFINES)
+
+# stb is header-only: Debian's Linux copy serves the cross build as well (its folder holds nothing else).
+find_path(QUENTA_STB_INCLUDE_DIR stb_image.h PATHS /usr/include/stb NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
+if(NOT QUENTA_STB_INCLUDE_DIR)
+  message(FATAL_ERROR "stb headers not found in /usr/include/stb; install libstb-dev")
+endif()
+
+# tinyobjloader is header-only too, but sits in /usr/include itself: the build reaches it through a
+# forwarding header, so that no Linux system header can shadow MinGW-w64's.
+find_file(QUENTA_TINYOBJ_HEADER tiny_obj_loader.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
+if(NOT QUENTA_TINYOBJ_HEADER)
+  message(FATAL_ERROR "tiny_obj_loader.h not found in /usr/include; install libtinyobjloader-dev")
+endif()
+set(QUENTA_TINYOBJ_INCLUDE_DIR ${PROJECT_BINARY_DIR}/thirdparty/tinyobjloader)
+file(CONFIGURE OUTPUT ${QUENTA_TINYOBJ_INCLUDE_DIR}/tiny_obj_loader.h
+  CONTENT "#include \"${QUENTA_TINYOBJ_HEADER}\"\n")
 
 # libstdc++, libgcc and winpthread as DLLs, copied next to the programs in the build tree and
 # installed with them, so that every DLL of ours shares one runtime and the install runs as unpacked.

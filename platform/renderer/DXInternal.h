@@ -5,6 +5,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/Renderer.h"
 
@@ -50,5 +51,10 @@ bool Backend_ReadFrame(CDX* dx, CDX_Impl* impl, uint32_t* argb);
 // (POINT / POINT / NONE) so that both backends draw the same picture.
 void Device_SetFiltering(IDirect3DDevice9* device);
 void Text_Copy(char* out, const std::string& text); // at most 255 characters, terminated
+// The frame size Device_Init makes for mode (its size, else the current screen size, cut to
+// DX_MAX_FRAME_SIDE); false with one log line for a zero size.
+bool Mode_FrameSize(CRenderer* renderer, const D3DDISPLAYMODE& mode, unsigned* width, unsigned* height);
 // Empties out (when given) and says whether adapter is one of the renderer's.
 bool Adapter_Valid(CDX* dx, int adapter, char* out);
+// Sorts modes, drops repeats and fills DisplayModes with them (the rest zeroed); returns the count.
+uint8_t DisplayModes_Store(CRenderer* renderer, std::vector<D3DDISPLAYMODE>* modes);

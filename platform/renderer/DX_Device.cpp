@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "core/Logfile.h"
@@ -29,12 +30,38 @@ void Text_Copy(char* out, const std::string& text)
     out[length] = '\0';
 }
 
+bool Mode_FrameSize(CRenderer* renderer, const D3DDISPLAYMODE& mode, unsigned* width, unsigned* height)
+{
+    *width = std::min(mode.Width ? mode.Width : unsigned(renderer->ScreenWidth), DX_MAX_FRAME_SIDE);
+    *height = std::min(mode.Height ? mode.Height : unsigned(renderer->ScreenHeight), DX_MAX_FRAME_SIDE);
+    if (*width == 0 || *height == 0) {
+        if (renderer->Logfile)
+            renderer->Logfile->Print("Device_Init: display mode of zero size\n");
+        return false;
+    }
+    return true;
+}
+
 bool Adapter_Valid(CDX* dx, int adapter, char* out)
 {
     if (!out)
         return false;
     out[0] = '\0';
     return adapter >= 0 && adapter < dx->Adapter_GetCount();
+}
+
+uint8_t DisplayModes_Store(CRenderer* renderer, std::vector<D3DDISPLAYMODE>* modes)
+{
+    auto key = [](const D3DDISPLAYMODE& m) { return std::make_tuple(m.Format, m.Width, m.Height, m.RefreshRate); };
+    std::sort(modes->begin(), modes->end(),
+        [&](const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b) { return key(a) < key(b); });
+    modes->erase(std::unique(modes->begin(), modes->end(),
+                     [&](const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b) { return key(a) == key(b); }),
+        modes->end());
+    std::memset(renderer->DisplayModes, 0, sizeof(renderer->DisplayModes));
+    const size_t count = std::min(modes->size(), size_t(RENDERER_MAX_DISPLAYMODES));
+    std::copy(modes->begin(), modes->begin() + long(count), renderer->DisplayModes);
+    return uint8_t(count);
 }
 
 namespace {

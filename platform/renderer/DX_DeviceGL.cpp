@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <tuple>
 #include <vector>
 
 #include "core/Logfile.h"
@@ -216,7 +215,6 @@ bool CDX::Adapter_GetBuild(int adapter, char* out)
 
 uint8_t CDX::DisplayModes_Enum(int adapter)
 {
-    std::memset(DisplayModes, 0, sizeof(DisplayModes));
     std::vector<D3DDISPLAYMODE> modes;
     if (!Impl->UseRecording && adapter >= 0 && Video_Acquire(Logfile)) {
         const int count = SDL_GetNumDisplayModes(adapter);
@@ -233,15 +231,7 @@ uint8_t CDX::DisplayModes_Enum(int adapter)
     }
     if (modes.empty() && adapter >= 0 && adapter < Adapter_GetCount())
         modes.assign(std::begin(kStandardModes), std::end(kStandardModes));
-    auto key = [](const D3DDISPLAYMODE& m) { return std::make_tuple(m.Format, m.Width, m.Height, m.RefreshRate); };
-    std::sort(
-        modes.begin(), modes.end(), [&](const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b) { return key(a) < key(b); });
-    modes.erase(std::unique(modes.begin(), modes.end(),
-                    [&](const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b) { return key(a) == key(b); }),
-        modes.end());
-    const size_t count = std::min(modes.size(), size_t(RENDERER_MAX_DISPLAYMODES));
-    std::copy(modes.begin(), modes.begin() + long(count), DisplayModes);
-    return uint8_t(count);
+    return DisplayModes_Store(this, &modes);
 }
 
 // What the device can really create: its framebuffer takes up to GL_MAX_SAMPLES samples.
@@ -258,13 +248,9 @@ bool CDX::Multisample_IsSupported(int adapter, uint32_t, int samples)
 bool CDX::Device_Init(HWND window, int adapter, D3DDISPLAYMODE mode, bool fullscreen, bool vsync, uint8_t samples)
 {
     Device_Release();
-    const unsigned width = std::min(mode.Width ? mode.Width : unsigned(ScreenWidth), DX_MAX_FRAME_SIDE);
-    const unsigned height = std::min(mode.Height ? mode.Height : unsigned(ScreenHeight), DX_MAX_FRAME_SIDE);
-    if (width == 0 || height == 0) {
-        if (Logfile)
-            Logfile->Print("Device_Init: display mode of zero size\n");
+    unsigned width = 0, height = 0;
+    if (!Mode_FrameSize(this, mode, &width, &height))
         return false;
-    }
     ScreenWidth = uint16_t(width);
     ScreenHeight = uint16_t(height);
     Impl->Width = width;
