@@ -128,13 +128,18 @@ void CDX::Render_End()
     Backend_Present(this, Impl);
 }
 
+bool CDX::Screenshot_Read(uint32_t* argb)
+{
+    return argb && D3DDevice && Backend_ReadFrame(this, Impl, argb);
+}
+
 bool CDX::Screenshot_Save(const char* pngPath)
 {
     if (!pngPath || !*pngPath)
         return false;
     const size_t texels = size_t(Impl->Width) * Impl->Height;
     std::vector<uint32_t> argb(texels);
-    if (!D3DDevice || !Backend_ReadFrame(this, Impl, argb.data())) {
+    if (!Screenshot_Read(argb.data())) {
         if (Logfile)
             Logfile->Print("Screenshot %s: %s\n", pngPath,
                 !D3DDevice               ? "no device"

@@ -14,11 +14,11 @@ namespace {
 #ifdef _WIN32
 // The system's calls: the module name has backslashes and the .exe; the CRT's _splitpath takes a
 // leading dot for the extension and empties every part when one is longer than its buffer.
-constexpr char kModuleSuffix[] = "\\win32_test.exe";
+constexpr char kModuleSuffix[] = "\\Win32Test.exe";
 constexpr char kModuleSeparator = '\\';
 constexpr bool kSystemCalls = true;
 #else
-constexpr char kModuleSuffix[] = "/win32_test";
+constexpr char kModuleSuffix[] = "/Win32Test";
 constexpr char kModuleSeparator = '/';
 constexpr bool kSystemCalls = false;
 #endif
