@@ -32,8 +32,12 @@ struct CDX_Impl {
     unsigned LightCount = 0;        // lights Light_Set enabled since Lights_Reset
     bool LightLimitLogged = false;
 
-    // Pen advance of each character, unscaled virtual units, per font texture id (Font_Create).
-    std::map<unsigned, std::array<float, 256>> FontAdvances;
+    // Font_Write's spacing of each character, per font texture id (Font_Create).
+    struct T_FontSpacing {
+        std::array<float, 256> Advance{}; // pen advance, unscaled virtual units
+        std::array<float, 256> Shift{};   // how far left of the pen the glyph's quad starts, unscaled
+    };
+    std::map<unsigned, T_FontSpacing> FontSpacing;
 };
 
 // Per backend.

@@ -334,7 +334,7 @@ void CDX::Device_Release()
     if (Impl->Backend->Context)
         SDL_GL_MakeCurrent(Impl->Backend->Window, Impl->Backend->Context);
     TextureList_Release();
-    Impl->FontAdvances.clear();
+    Impl->FontSpacing.clear();
     if (D3DDevice)
         D3DDevice->Release();
     D3DDevice = nullptr;

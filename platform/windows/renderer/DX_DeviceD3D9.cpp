@@ -382,7 +382,7 @@ bool CDX::Device_Init(HWND window, int adapter, D3DDISPLAYMODE mode, bool fullsc
 void CDX::Device_Release()
 {
     TextureList_Release();
-    Impl->FontAdvances.clear();
+    Impl->FontSpacing.clear();
     Resolved_Release(Impl->Backend);
     if (D3DDevice)
         D3DDevice->Release();
