@@ -1,6 +1,6 @@
 // Texture image decoding on stb_image, behind structural checks of the TGA and BMP headers and
 // of the PNG chunk layout.
-#include "renderer/ImageLoadInternal.h"
+#include "renderer/ImageLoad.h"
 
 #include <cstdio>
 #include <cstring>
