@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "ImageFixtures.h"
+#include "formats/ImageWriter.h"
 #include "support/Child.h"
 
 namespace {
