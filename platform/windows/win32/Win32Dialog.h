@@ -6,6 +6,9 @@
 
 #include "../../win32/detail/Win32DialogTemplate.h"
 
+// The id of controls a procedure never addresses, as resource editors name it (windows.h has none).
+constexpr int IDC_STATIC = -1;
+
 // The system's DialogBox (the module of the program when instance is null); with an answer set
 // (Shim_SetDialogAutoAnswer), the dialog runs unseen and gets that button's WM_COMMAND right after
 // WM_INITDIALOG; -1 then when the procedure does not end the dialog on it.
