@@ -98,11 +98,12 @@ TEST(InputWindows, WithoutAWindowOnlyThePointerMoves)
     EXPECT_FALSE(Input_InjectKey(DIK_W, true)) << "not started";
 }
 
-// Keys the system delivers reach KeyPush through DirectInput's keyboard, scripted keys or not.
+// Keys the system delivers reach KeyPush through DirectInput's keyboard, scripted keys or not. The
+// keys are ones no other test or demo reads: the input goes to every program on the desktop.
 TEST(InputWindows, SystemKeysReachKeyPushThroughTheKeyboardDevice)
 {
     ASSERT_EQ(Init_DInput(nullptr, nullptr), 1);
-    const uint8_t keys[] = {DIK_W, DIK_LSHIFT, DIK_UP}; // UP is an extended key
+    const uint8_t keys[] = {DIK_NUMPAD5, DIK_RCONTROL, DIK_APPS}; // the last two are extended keys
     for (uint8_t key : keys) {
         ASSERT_TRUE(Key_Send(key, true)) << int(key);
         ReadKeyb();
@@ -112,10 +113,10 @@ TEST(InputWindows, SystemKeysReachKeyPushThroughTheKeyboardDevice)
         EXPECT_FALSE(KeyPush(key)) << Input_KeyName(key);
     }
     ASSERT_TRUE(Input_InjectKey(DIK_S, true));
-    ASSERT_TRUE(Key_Send(DIK_W, true));
+    ASSERT_TRUE(Key_Send(DIK_NUMPAD5, true));
     ReadKeyb();
-    EXPECT_TRUE(KeyPush(DIK_S) && KeyPush(DIK_W)) << "the scripted key lies over the device's";
-    ASSERT_TRUE(Key_Send(DIK_W, false));
+    EXPECT_TRUE(KeyPush(DIK_S) && KeyPush(DIK_NUMPAD5)) << "the scripted key lies over the device's";
+    ASSERT_TRUE(Key_Send(DIK_NUMPAD5, false));
     Close_DInput();
 }
 
