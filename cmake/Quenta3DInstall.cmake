@@ -1,7 +1,7 @@
 # Install rules: libraries, headers, CMake package config and pkg-config file.
 include(CMakePackageConfigHelpers)
 
-install(TARGETS ${QUENTA_INSTALL_TARGETS}
+install(TARGETS ${QUENTA_INSTALL_TARGETS} ${QUENTA_INSTALL_INTERFACES}
   EXPORT Quenta3DTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -31,7 +31,8 @@ install(FILES ${PROJECT_BINARY_DIR}/Quenta3DConfig.cmake ${PROJECT_BINARY_DIR}/Q
 # so an install moved or made with --prefix stays usable.
 set(QUENTA_PC_LIBS "")
 foreach(t ${QUENTA_INSTALL_TARGETS})
-  string(PREPEND QUENTA_PC_LIBS " -l${t}")
+  get_target_property(file_name ${t} OUTPUT_NAME)
+  string(PREPEND QUENTA_PC_LIBS " -l${file_name}")
 endforeach()
 if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
   set(QUENTA_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")

@@ -1,37 +1,99 @@
 # Helpers that every library folder uses to declare its target and its public headers.
 
-# quenta_add_library(<target> <folder> <sources...>)
-# A shared library exported as Quenta3D::<target>. Its headers are those in
-# <folder>; they install to include/Quenta3D/<folder-name>/.
+# quenta_add_library(<target> [OUTPUT <file-name>] SOURCES <sources...>)
+# A shared library exported as Quenta3D::<target>, named lib<file-name>.so (default: the target's name).
+# Its include path holds only what its links give it and the roots quenta_header_root adds.
 set(QUENTA_INSTALL_TARGETS "" CACHE INTERNAL "")
+set(QUENTA_INSTALL_INTERFACES "" CACHE INTERNAL "")
 function(quenta_add_library target)
-  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "OUTPUT" "SOURCES" ${ARGN})
+  if(NOT ARG_OUTPUT)
+    set(ARG_OUTPUT ${target})
+  endif()
   add_library(${target} SHARED ${ARG_SOURCES})
   add_library(Quenta3D::${target} ALIAS ${target})
   set_target_properties(${target} PROPERTIES
-    OUTPUT_NAME ${target}
+    OUTPUT_NAME ${ARG_OUTPUT}
     VERSION ${PROJECT_VERSION}
     SOVERSION ${PROJECT_VERSION_MAJOR})
-  target_include_directories(${target} PUBLIC
-    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/engine>
-    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform>
-    $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>
-    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/Quenta3D>)
+  target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/Quenta3D>)
   set(QUENTA_INSTALL_TARGETS ${QUENTA_INSTALL_TARGETS} ${target} CACHE INTERNAL "")
 endfunction()
 
+# quenta_add_interface(<target>) declares a header-only target exported as Quenta3D::<target>.
+function(quenta_add_interface target)
+  add_library(${target} INTERFACE)
+  add_library(Quenta3D::${target} ALIAS ${target})
+  target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/Quenta3D>)
+  set(QUENTA_INSTALL_INTERFACES ${QUENTA_INSTALL_INTERFACES} ${target} CACHE INTERNAL "")
+endfunction()
+
+# quenta_header_root(<target> <INTERFACE|PUBLIC|PRIVATE> <folder> [ALL] [HEADERS <names...>])
+# Lets <target> (and, unless PRIVATE, whoever links it) include the headers of <folder> (a path in
+# the source tree such as engine/sky) by their folder's name, "sky/Stars.h", and nothing else of the
+# tree. The root is a folder of one-line forwarding headers in the build tree, so a header that is
+# not forwarded does not exist for the compiler: a wrong include fails to compile. By default the
+# folder's public headers are forwarded (see quenta_public_headers); ALL forwards every header,
+# private ones too, for the folder's own sources; HEADERS forwards only the named ones.
+function(quenta_header_root target scope folder)
+  cmake_parse_arguments(ARG "ALL" "" "HEADERS" ${ARGN})
+  get_filename_component(name ${folder} NAME)
+  if(ARG_HEADERS)
+    set(headers ${ARG_HEADERS})
+  else()
+    file(GLOB_RECURSE headers RELATIVE ${PROJECT_SOURCE_DIR}/${folder} CONFIGURE_DEPENDS
+      ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+    if(NOT ARG_ALL)
+      list(FILTER headers EXCLUDE REGEX "(Internal\\.h$)|((^|/)(gl|sdl)/)")
+    endif()
+  endif()
+  string(TOLOWER ${scope} kind)
+  set(root ${PROJECT_BINARY_DIR}/roots/${target}.${kind})
+  set(written "")
+  foreach(h ${headers})
+    if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${folder}/${h})
+      message(FATAL_ERROR "quenta_header_root(${target}): ${folder}/${h} does not exist")
+    endif()
+    file(CONFIGURE OUTPUT ${root}/${name}/${h}
+      CONTENT "#include \"${PROJECT_SOURCE_DIR}/${folder}/${h}\"\n")
+    list(APPEND written ${root}/${name}/${h})
+  endforeach()
+  # A header renamed or made private since the last configure must not stay reachable.
+  file(GLOB_RECURSE old ${root}/${name}/*.h)
+  foreach(f ${old})
+    if(NOT f IN_LIST written)
+      file(REMOVE ${f})
+    endif()
+  endforeach()
+  target_include_directories(${target} ${scope} $<BUILD_INTERFACE:${root}>)
+endfunction()
+
+# quenta_add_subsystem(<target> <folder> SOURCES <sources...> [PUBLIC <targets...>] [PRIVATE <targets...>])
+# One subsystem of the engine as an object library folded into the Quenta3D library. Its sources see
+# their own folder whole and, of everything else, the public headers of the targets it links.
+function(quenta_add_subsystem target folder)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  add_library(${target} OBJECT ${ARG_SOURCES})
+  quenta_header_root(${target} PRIVATE ${folder} ALL)
+  quenta_header_root(${target} INTERFACE ${folder})
+  target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+  target_link_libraries(Quenta3D PRIVATE ${target})
+  target_include_directories(Quenta3D PUBLIC $<BUILD_INTERFACE:$<TARGET_PROPERTY:${target},INTERFACE_INCLUDE_DIRECTORIES>>)
+endfunction()
+
 # quenta_public_headers(<out-var> [UMBRELLA])
-# Every public header of the platform layer and the engine, relative to its root (engine/ or
-# platform/), platform first, sorted. Headers named *Internal.h and the gl/ folders are private.
+# Every public header of the core, the platform layer and the engine, relative to the source tree
+# (core/…, platform/…, engine/…), in that order, sorted. Headers named *Internal.h and the gl/ and
+# sdl/ folders are private.
 # With UMBRELLA, also leaves out detail/ folders, whose headers are included by others.
 function(quenta_public_headers out)
   cmake_parse_arguments(ARG "UMBRELLA" "" "" ${ARGN})
   set(result "")
-  foreach(root platform engine)
+  foreach(root core platform engine)
     file(GLOB_RECURSE headers RELATIVE ${PROJECT_SOURCE_DIR}/${root} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${root}/*.h)
     list(SORT headers)
     foreach(h ${headers})
-      if(h MATCHES "Internal\\.h$" OR h MATCHES "(^|/)gl/" OR (ARG_UMBRELLA AND h MATCHES "(^|/)detail/"))
+      if(h MATCHES "Internal\\.h$" OR h MATCHES "(^|/)(gl|sdl)/" OR (ARG_UMBRELLA AND h MATCHES "(^|/)detail/"))
         continue()
       endif()
       list(APPEND result ${root}/${h})
@@ -46,20 +108,19 @@ endfunction()
 # here the name is only checked against the folder it stands in.
 function(quenta_install_headers name)
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  if(NOT rel MATCHES "^(engine|platform)/${name}$")
+  if(NOT rel MATCHES "^((engine|platform)/)?${name}$")
     message(FATAL_ERROR "quenta_install_headers(${name}) in ${rel}: headers install by their folder, engine/<name> or platform/<name>")
   endif()
 endfunction()
 
 # quenta_add_subdirectories([ORDER <names...>]) adds the named children of the current folder
-# first, in that order, then every other child that holds a CMakeLists.txt, alphabetically.
+# first, in that order (each must exist), then every other child that holds a CMakeLists.txt,
+# alphabetically.
 function(quenta_add_subdirectories)
   cmake_parse_arguments(ARG "" "" "ORDER" ${ARGN})
   set(done "")
   foreach(name ${ARG_ORDER})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/CMakeLists.txt)
-      add_subdirectory(${name})
-    endif()
+    add_subdirectory(${name})
     list(APPEND done ${name})
   endforeach()
   file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)

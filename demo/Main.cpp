@@ -16,9 +16,7 @@ CRain Rain;
 CLogfile Logfile;
 CCamera Camera;
 COutdoor Outdoor;
-#if __has_include("world/Collide.h")
 CCollide Collide; // never used further
-#endif
 CGras Gras; // never used further
 CSkinManager SkinManager;
 

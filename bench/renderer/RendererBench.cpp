@@ -7,7 +7,7 @@
 #include "core/Renderer.h"
 #include "d3d9/RecordingDevice.h"
 #include "platform/renderer/ImageFixtures.h"
-#include "renderer/ImageLoadInternal.h"
+#include "renderer/ImageLoad.h"
 
 namespace {
 

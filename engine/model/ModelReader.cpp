@@ -1,5 +1,5 @@
 // CModelReader: bounded reads with one error text for the whole load.
-#include "model/ModelReaderInternal.h"
+#include "model/ModelReader.h"
 
 #include <cstdarg>
 

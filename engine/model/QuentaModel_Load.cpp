@@ -8,7 +8,7 @@
 #include "core/Logfile.h"
 #include "core/Math3D.h"
 #include "core/Renderer.h"
-#include "model/ModelReaderInternal.h"
+#include "model/ModelReader.h"
 #include "model/ModelStorageInternal.h"
 
 namespace {

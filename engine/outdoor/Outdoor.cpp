@@ -19,14 +19,6 @@ uint32_t LightColor_OfHour(unsigned hour)
     return 0xA0A0A0;
 }
 
-template <typename T>
-void Resource_Release(T*& resource)
-{
-    if (resource)
-        resource->Release();
-    resource = nullptr;
-}
-
 } // namespace
 
 COutdoor::COutdoor()
@@ -52,7 +44,7 @@ void COutdoor::Zone_Release()
             for (unsigned level = 0; level < OUTDOOR_LOD_COUNT; ++level) {
                 delete[] node.Vertices[level];
                 delete[] node.Indices[level];
-                Resource_Release(node.VertexBuffers[level]);
+                Device_Release(node.VertexBuffers[level]);
             }
         }
         delete[] Nodes;
@@ -65,7 +57,7 @@ void COutdoor::Zone_Release()
     LeafGrid = nullptr;
     LeafGridWidth = 0;
     for (unsigned level = 0; level < OUTDOOR_LOD_COUNT; ++level) {
-        Resource_Release(IndexBuffers[level]);
+        Device_Release(IndexBuffers[level]);
         delete[] StitchVertices[level];
         StitchVertices[level] = nullptr;
     }

@@ -1,9 +1,10 @@
-// Private pieces of COutdoor: the compact height lookup kept per leaf, and the buffer upload.
+// Private pieces of COutdoor: the compact height lookup kept per leaf.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
+#include "core/DeviceBuffer.h"
 #include "outdoor/Outdoor.h"
 
 enum T_HeightGridKind : uint32_t {
@@ -27,16 +28,3 @@ struct T_BoxXZ {
 
 // Classifies a leaf's 17 x 17 finest grid and fills the table for a regular one.
 void HeightGrid_Build(T_HeightGrid* out, const T_Vertex_PNT1* grid);
-
-// Copies bytes into a device buffer locked over lockBytes from its start (0: the whole buffer).
-// A null buffer or a refused lock leaves it as it was.
-template <typename Buffer>
-void Buffer_Fill(Buffer* buffer, const void* data, UINT bytes, UINT lockBytes)
-{
-    void* target = nullptr;
-    if (!buffer || FAILED(buffer->Lock(0, lockBytes, &target, 0)))
-        return;
-    if (target)
-        std::memcpy(target, data, bytes);
-    buffer->Unlock();
-}

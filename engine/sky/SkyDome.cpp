@@ -38,8 +38,8 @@ void SkyDome_Free(CSkyDome& sky)
     sky.DomeVertices = nullptr;
     delete[] sky.CloudVertices;
     sky.CloudVertices = nullptr;
-    Sky_Release(sky.DomeBuffer);
-    Sky_Release(sky.CloudBuffer);
+    Device_Release(sky.DomeBuffer);
+    Device_Release(sky.CloudBuffer);
     sky.DomeVertexCount = sky.CloudVertexCount = 0;
 }
 

@@ -1,8 +1,7 @@
 // Helpers shared by the sky and weather classes: log lines, point-sprite render states, buffers.
 #pragma once
 
-#include <cstring>
-
+#include "core/DeviceBuffer.h"
 #include "core/Logfile.h"
 #include "core/Renderer.h"
 
@@ -48,20 +47,10 @@ inline IDirect3DVertexBuffer9* Sky_CreateBuffer(CRenderer* renderer, const void*
         Sky_Log(renderer, failure);
         return nullptr;
     }
-    void* data = nullptr;
-    if (FAILED(buffer->Lock(0, bytes, &data, 0)) || !data) {
+    if (!Buffer_Fill(buffer, vertices, bytes, bytes)) {
         buffer->Release();
         Sky_Log(renderer, failure);
         return nullptr;
     }
-    memcpy(data, vertices, bytes);
-    buffer->Unlock();
     return buffer;
-}
-
-template <typename T> void Sky_Release(T*& object)
-{
-    if (object)
-        object->Release();
-    object = nullptr;
 }

@@ -10,7 +10,7 @@ namespace {
 
 void Stars_Free(T_Vertex_PD*& vertices, IDirect3DVertexBuffer9*& buffer, bool& hasBuffer)
 {
-    Sky_Release(buffer);
+    Device_Release(buffer);
     hasBuffer = false;
     delete[] vertices;
     vertices = nullptr;

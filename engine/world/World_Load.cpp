@@ -8,7 +8,7 @@
 #include "core/Camera.h"
 #include "core/Logfile.h"
 #include "core/Math3D.h"
-#include "model/ModelReaderInternal.h"
+#include "model/ModelReader.h"
 #include "world/WorldInternal.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "renderer/ImageLoadInternal.h"
+#include "renderer/ImageLoad.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

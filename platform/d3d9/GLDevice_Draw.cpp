@@ -4,6 +4,7 @@
 #include "d3d9/VertexFormat.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 const GLenum TABLE_PRIMITIVE[] = {GL_ENUM_NONE, GL_POINTS, GL_LINES, GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
@@ -18,6 +19,22 @@ GLenum Index_Type(UINT size) { return size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_
 void Sprites_ForPrimitive(CGLStateCache& cache, D3DPRIMITIVETYPE type, DWORD spriteState)
 {
     cache.Enable(GL_POINT_SPRITE, type == D3DPT_POINTLIST && spriteState != 0);
+}
+
+// The layout of the current vertex format. One the device cannot lay out refuses the draw with a line
+// on stderr, written once while the same format keeps being refused (a draw every frame would flood it).
+bool Layout_ForDraw(DWORD fvf, T_VertexLayout* layout)
+{
+    static bool refused = false;
+    static DWORD lastRefused = 0;
+    if (VertexLayout_FromFVF(fvf, layout))
+        return true;
+    if (!refused || fvf != lastRefused)
+        std::fprintf(stderr, "d3d9: draw refused, vertex format 0x%X has no OpenGL layout\n",
+                     static_cast<unsigned>(fvf));
+    refused = true;
+    lastRefused = fvf;
+    return false;
 }
 } // namespace
 
@@ -132,6 +149,8 @@ HRESULT CGLDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT p
     if (count == 0 || FAILED(Draw_CheckStream(startVertex, count)))
         return D3DERR_INVALIDCALL;
     T_VertexLayout layout;
+    if (!Layout_ForDraw(m_State.FVF, &layout))
+        return D3DERR_INVALIDCALL;
     if (!Draw_Prepare(&layout, type))
         return D3D_OK;
     Sprites_ForPrimitive(*m_GL->Cache, type, m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
@@ -148,6 +167,8 @@ HRESULT CGLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexInd
     if (count == 0 || FAILED(Draw_CheckIndexed(baseVertexIndex, startIndex, count)))
         return D3DERR_INVALIDCALL;
     T_VertexLayout layout;
+    if (!Layout_ForDraw(m_State.FVF, &layout))
+        return D3DERR_INVALIDCALL;
     if (!Draw_Prepare(&layout, type))
         return D3D_OK;
     Sprites_ForPrimitive(*m_GL->Cache, type, m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
@@ -173,7 +194,7 @@ HRESULT CGLDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, c
 {
     const UINT count = Primitive_VertexCount(type, primitiveCount);
     T_VertexLayout layout;
-    if (count == 0 || !vertexData || !VertexLayout_FromFVF(m_State.FVF, &layout) || vertexStride < layout.Stride)
+    if (count == 0 || !vertexData || !Layout_ForDraw(m_State.FVF, &layout) || vertexStride < layout.Stride)
         return D3DERR_INVALIDCALL;
     if (!Draw_Prepare(&layout, type))
         return D3D_OK;
@@ -196,7 +217,7 @@ HRESULT CGLDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexI
     T_VertexLayout layout;
     if (count == 0 || !indexData || !vertexData || numVertices == 0 ||
         (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32) ||
-        !VertexLayout_FromFVF(m_State.FVF, &layout) || vertexStride < layout.Stride ||
+        !Layout_ForDraw(m_State.FVF, &layout) || vertexStride < layout.Stride ||
         Indices_Max(indexData, size, count) >= vertices)
         return D3DERR_INVALIDCALL;
     if (!Draw_Prepare(&layout, type))

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "win32/Win32WindowInternal.h"
+#include "win32/sdl/Win32Sdl.h"
 
 POINT MousePos = {0, 0};
 
@@ -129,7 +129,7 @@ int SDLCALL Input_Watch(void*, SDL_Event* event)
 
 Uint32 Input_WindowID()
 {
-    return g_Input.Window ? g_Input.Window->WindowID : 0;
+    return Shim_SdlWindowID(g_Input.Window);
 }
 
 bool Input_Push(SDL_Event& event)
@@ -180,7 +180,7 @@ void Read_MousePosRelSC(int x, int y)
 {
     MousePos = {g_Input.Pointer.x - x, g_Input.Pointer.y - y};
     g_Input.Pointer = {x, y};
-    SDL_Window* window = g_Input.Window ? g_Input.Window->Window : nullptr;
+    SDL_Window* window = Shim_SdlWindow(g_Input.Window);
     if (window && SDL_GetMouseFocus() == window)
         SDL_WarpMouseInWindow(window, x, y);
 }

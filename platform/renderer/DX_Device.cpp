@@ -16,7 +16,7 @@
 #include "d3d9/GLDevice.h"
 #include "d3d9/RecordingDevice.h"
 #include "renderer/DXInternal.h"
-#include "win32/Win32WindowInternal.h"
+#include "win32/sdl/Win32Sdl.h"
 
 namespace {
 
@@ -310,7 +310,7 @@ bool CDX::Device_Init(HWND window, int adapter, D3DDISPLAYMODE mode, bool fullsc
 
     if (!Video_Acquire(Logfile))
         return false;
-    SDL_Window* sdlWindow = window ? window->Window : nullptr;
+    SDL_Window* sdlWindow = Shim_SdlWindow(window);
     if (window && !sdlWindow) {
         if (Logfile)
             Logfile->Print("Device_Init: the window has no SDL window\n");

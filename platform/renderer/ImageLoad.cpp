@@ -1,5 +1,5 @@
 // Texture image decoding on stb_image, behind structural checks of the TGA and BMP headers.
-#include "renderer/ImageLoadInternal.h"
+#include "renderer/ImageLoad.h"
 
 #include <cstdio>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/Logfile.h"
-#include "renderer/ImageLoadInternal.h"
+#include "renderer/ImageLoad.h"
 
 CRenderer::CRenderer() = default;
 

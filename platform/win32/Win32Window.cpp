@@ -1,5 +1,6 @@
 // Win32-shaped windows and messages over SDL2: SDL events become the messages of the window procedure.
 #include "win32/Win32WindowInternal.h"
+#include "win32/sdl/Win32Sdl.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -332,3 +333,7 @@ int ShowCursor(BOOL show)
         SDL_ShowCursor(g_CursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
     return g_CursorCount;
 }
+
+SDL_Window* Shim_SdlWindow(HWND window) { return window ? window->Window : nullptr; }
+
+Uint32 Shim_SdlWindowID(HWND window) { return window ? window->WindowID : 0; }

@@ -7,7 +7,7 @@
 
 #include "SkyTestSupport.h"
 #include "engine/outdoor/OutdoorFixtures.h"
-#include "sky/Gras.h"
+#include "outdoor/Gras.h"
 
 namespace {
 

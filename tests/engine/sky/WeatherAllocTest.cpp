@@ -5,7 +5,7 @@
 #include "RefusedAllocation.h"
 #include "SkyTestSupport.h"
 #include "engine/outdoor/OutdoorFixtures.h"
-#include "sky/Gras.h"
+#include "outdoor/Gras.h"
 #include "sky/Particles.h"
 #include "sky/Rain.h"
 

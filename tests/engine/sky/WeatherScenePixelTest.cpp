@@ -10,7 +10,7 @@
 #include "core/Camera.h"
 #include "core/Math3D.h"
 #include "engine/outdoor/OutdoorFixtures.h"
-#include "sky/Gras.h"
+#include "outdoor/Gras.h"
 #include "sky/Particles.h"
 #include "sky/Rain.h"
 

@@ -615,6 +615,36 @@ TEST_F(GLDeviceTest, BufferDrawsWithStartAndBaseVertex)
     EXPECT_TRUE(Colour_Near(Pixel(48, 48), 0xFF00FF00));
 }
 
+// A draw before any SetFVF has no vertex layout: it is refused, not reported as drawn, and said once.
+TEST_F(GLDeviceTest, DrawWithoutVertexFormatIsRefusedOnce)
+{
+    Projection_Ortho();
+    const T_PDVertex quad[4] = {{-1, 1, 0.5f, 0xFFFF0000}, {1, 1, 0.5f, 0xFFFF0000}, {-1, -1, 0.5f, 0xFFFF0000},
+                                {1, -1, 0.5f, 0xFFFF0000}};
+    const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
+    IDirect3DVertexBuffer9* vb = nullptr;
+    ASSERT_EQ(D3D_OK, Device->CreateVertexBuffer(sizeof(quad), 0, FVF_PD, D3DPOOL_DEFAULT, &vb, nullptr));
+    IDirect3DIndexBuffer9* ib = nullptr;
+    ASSERT_EQ(D3D_OK, Device->CreateIndexBuffer(sizeof(idx), 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &ib, nullptr));
+    Device->SetStreamSource(0, vb, 0, sizeof(T_PDVertex));
+    Device->SetIndices(ib);
+    vb->Release();
+    ib->Release();
+    ASSERT_EQ(D3D_OK, Device->SetFVF(0));
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(D3DERR_INVALIDCALL, Device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2));
+    EXPECT_EQ(D3DERR_INVALIDCALL, Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2));
+    EXPECT_EQ(D3DERR_INVALIDCALL, Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(T_PDVertex)));
+    EXPECT_EQ(D3DERR_INVALIDCALL, Device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, idx, D3DFMT_INDEX16,
+                                                                 quad, sizeof(T_PDVertex)));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(1, std::count(log.begin(), log.end(), '\n')) << log;
+    EXPECT_NE(std::string::npos, log.find("vertex format 0x0")) << log;
+    Frame_Read();
+    EXPECT_TRUE(Colour_Near(Pixel(32, 32), 0xFF000000));
+}
+
 TEST_F(GLDeviceTest, UnchangedStateIssuesNoGLCalls)
 {
     Projection_Ortho();

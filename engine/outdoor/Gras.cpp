@@ -1,13 +1,14 @@
 // CGras: building the grass patch on the terrain into static buffers, and its single indexed draw.
-#include "sky/Gras.h"
+#include "outdoor/Gras.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "core/DeviceBuffer.h"
+#include "core/Logfile.h"
 #include "outdoor/Outdoor.h"
-#include "sky/SkyInternal.h"
 
 namespace {
 
@@ -47,15 +48,11 @@ void Gras_Build(COutdoor* terrain, float width, float height, unsigned count, T_
     }
 }
 
-// Copies bytes into a freshly locked buffer; false when it cannot be locked.
-template <typename TBuffer> bool Gras_Fill(TBuffer* buffer, const void* data, UINT bytes)
+// Writes one line to the renderer's log when there is one.
+void Gras_Log(CRenderer* renderer, const char* line)
 {
-    void* target = nullptr;
-    if (FAILED(buffer->Lock(0, bytes, &target, 0)) || !target)
-        return false;
-    memcpy(target, data, bytes);
-    buffer->Unlock();
-    return true;
+    if (renderer && renderer->Logfile)
+        renderer->Logfile->Print("%s", line);
 }
 
 } // namespace
@@ -66,8 +63,8 @@ CGras::~CGras() { Buffers_Release(); }
 
 void CGras::Buffers_Release()
 {
-    Sky_Release(Buffer);
-    Sky_Release(IndexBuffer);
+    Device_Release(Buffer);
+    Device_Release(IndexBuffer);
     QuadCount = 0;
 }
 
@@ -79,15 +76,15 @@ void CGras::Create(CRenderer* renderer, float width, float height, unsigned coun
     if (!renderer || !renderer->D3DDevice || count == 0)
         return;
     if (!Terrain) {
-        Sky_Log(renderer, "Error!!! Create Gras: no terrain\n");
+        Gras_Log(renderer, "Error!!! Create Gras: no terrain\n");
         return;
     }
     if (!Gras_AreaUsable(areaX) || !Gras_AreaUsable(areaZ)) {
-        Sky_Log(renderer, "Error!!! Create Gras: area below 1 unit\n");
+        Gras_Log(renderer, "Error!!! Create Gras: area below 1 unit\n");
         return;
     }
     if (count > GRAS_MAX_QUADS) {
-        Sky_Log(renderer, "Error!!! Create Gras: too many quads for 16-bit indices\n");
+        Gras_Log(renderer, "Error!!! Create Gras: too many quads for 16-bit indices\n");
         return;
     }
     srand(seed);
@@ -107,13 +104,14 @@ void CGras::Create(CRenderer* renderer, float width, float height, unsigned coun
                 Buffer &&
                 SUCCEEDED(device->CreateIndexBuffer(indexBytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_DEFAULT,
                                                     &IndexBuffer, nullptr)) &&
-                IndexBuffer && Gras_Fill(Buffer, vertices, vertexBytes) && Gras_Fill(IndexBuffer, indices, indexBytes);
+                IndexBuffer && Buffer_Fill(Buffer, vertices, vertexBytes, vertexBytes) &&
+                Buffer_Fill(IndexBuffer, indices, indexBytes, indexBytes);
     }
     delete[] vertices;
     delete[] indices;
     if (!built) {
         Buffers_Release();
-        Sky_Log(renderer, "Error!!! Create Gras Buffers\n");
+        Gras_Log(renderer, "Error!!! Create Gras Buffers\n");
         return;
     }
     QuadCount = count;
