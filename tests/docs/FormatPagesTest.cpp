@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -28,11 +29,19 @@ struct T_PageRow {
     std::string Where; // page and line, for messages
 };
 
-// What the pages hold: layout tables, statement tables (their cells) and example blocks, by name.
+// A message a page quotes, with the sources that write it.
+struct T_PageMessage {
+    std::string Text;    // as quoted: placeholders as printf specifiers, <words> or "…"
+    std::string Sources; // files below the source root, separated by blanks
+    std::string Where;
+};
+
+// What the pages hold: layout tables, statement tables (their cells), example blocks and messages.
 struct T_Pages {
     std::map<std::string, std::vector<T_PageRow>> Layouts;
     std::map<std::string, std::vector<std::vector<std::string>>> Statements;
     std::map<std::string, std::string> Examples;
+    std::vector<T_PageMessage> Messages;
 };
 
 // Cells of a table line; "\|" stands for a bar inside a cell.
@@ -68,7 +77,7 @@ void Page_Read(const std::string& path, const std::string& label, T_Pages& pages
 {
     std::ifstream in(path);
     std::string line, kind, name;
-    const std::regex marker("<!-- (layout|statements|example): ([a-z.]+) -->");
+    const std::regex marker("<!-- (layout|statements|example|messages): ([a-zA-Z0-9_./ -]+) -->");
     const std::regex fieldName("^`([A-Za-z0-9_]+)`.*");
     bool inTable = false, inExample = false;
     int rowIndex = 0;
@@ -105,6 +114,13 @@ void Page_Read(const std::string& path, const std::string& label, T_Pages& pages
         const std::string where = label + ":" + std::to_string(number);
         if (kind == "statements") {
             pages.Statements[name].push_back(cells);
+            continue;
+        }
+        if (kind == "messages") {
+            const std::string& quoted = cells.back();
+            const std::regex code("`([^`]+)`");
+            for (auto it = std::sregex_iterator(quoted.begin(), quoted.end(), code); it != std::sregex_iterator(); ++it)
+                pages.Messages.push_back({(*it)[1], name, where});
             continue;
         }
         ASSERT_EQ(cells.size(), 4u) << where << ": a layout row is | Offset | Size | Type | Field |";
@@ -285,6 +301,23 @@ void ModelBlock_Walk(CLayoutWalk& walk, const T_ModelSource& model)
     }
     walk.Skip(1); // the animation flag, checked by the caller
 }
+
+std::string File_Text(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Text without double quotes and backslashes: string literals in source and quotes on the pages compare alike.
+std::string Text_Plain(std::string text)
+{
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '"' || c == '\\'; }), text.end());
+    return text;
+}
+
+std::string Text_Trim(const std::string& text) { return std::regex_replace(text, std::regex("^\\s+|\\s+$"), ""); }
 
 std::string Text_Write(const std::string& name, const std::string& text)
 {
@@ -537,4 +570,34 @@ TEST(FormatPages, InputScriptExamplesAreAccepted)
     EXPECT_EQ(events[1].Code, DIK_UP);
     EXPECT_EQ(events.back().Action, SCRIPT_CLOSE);
     EXPECT_EQ(events.back().Frame, 90u);
+}
+
+TEST(FormatPages, QuotedMessagesAreTheOnesTheCodeWrites)
+{
+    // A message is cut at its placeholders (printf specifiers, <words>, "…", numbers) and at ": ",
+    // where the code joins its parts; each part stands in the sources as it is, or, when the code
+    // builds it from pieces, each of its words of four letters or more does.
+    const std::regex placeholder("%[-+ #0-9.]*(ll|l|z|h)?[diuxXfgsp]|<[^>]*>|…|[0-9]+|: ");
+    const std::regex word("[A-Za-z']{4,}");
+    ASSERT_FALSE(Pages().Messages.empty());
+    for (const T_PageMessage& message : Pages().Messages) {
+        std::string sources;
+        std::istringstream files(message.Sources);
+        for (std::string file; files >> file;) {
+            const std::string text = File_Text(std::string(FORMAT_SOURCES) + "/" + file);
+            EXPECT_FALSE(text.empty()) << message.Where << ": no source " << file;
+            sources += Text_Plain(text);
+        }
+        const std::string text = Text_Plain(message.Text);
+        for (auto it = std::sregex_token_iterator(text.begin(), text.end(), placeholder, -1);
+             it != std::sregex_token_iterator(); ++it) {
+            const std::string part = Text_Trim(*it);
+            if (part.size() < 4 || sources.find(part) != std::string::npos)
+                continue;
+            for (auto w = std::sregex_iterator(part.begin(), part.end(), word); w != std::sregex_iterator(); ++w)
+                EXPECT_NE(sources.find((*w)[0]), std::string::npos)
+                    << message.Where << ": \"" << message.Text << "\": \"" << (*w)[0] << "\" is in none of "
+                    << message.Sources;
+        }
+    }
 }
