@@ -44,7 +44,14 @@ function(quenta_header_root target scope folder)
     file(GLOB_RECURSE headers RELATIVE ${PROJECT_SOURCE_DIR}/${folder} CONFIGURE_DEPENDS
       ${PROJECT_SOURCE_DIR}/${folder}/*.h)
     if(NOT ARG_ALL)
-      list(FILTER headers EXCLUDE REGEX "(Internal\\.h$)|((^|/)(gl|sdl)/)")
+      set(kept "")
+      foreach(h ${headers})
+        quenta_header_is_private(private ${folder}/${h})
+        if(NOT private)
+          list(APPEND kept ${h})
+        endif()
+      endforeach()
+      set(headers ${kept})
     endif()
   endif()
   string(TOLOWER ${scope} kind)
@@ -81,19 +88,50 @@ function(quenta_add_subsystem target folder)
   target_include_directories(Quenta3D PUBLIC $<BUILD_INTERFACE:$<TARGET_PROPERTY:${target},INTERFACE_INCLUDE_DIRECTORIES>>)
 endfunction()
 
+# quenta_private_headers(<names...>) keeps the named headers of the current folder to the folder's
+# own target (and to targets given them by name with quenta_header_root HEADERS): not installed,
+# not in the umbrella header. Headers named *Internal.h and gl/ and sdl/ folders are private anyway.
+function(quenta_private_headers)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(h ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY QUENTA_PRIVATE_HEADERS ${rel}/${h})
+  endforeach()
+endfunction()
+
+# quenta_detail_headers(<names...>) installs the named headers of the current folder for the public
+# headers that include them, but leaves them out of the umbrella header: a user does not call them.
+function(quenta_detail_headers)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(h ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY QUENTA_DETAIL_HEADERS ${rel}/${h})
+  endforeach()
+endfunction()
+
+# quenta_header_is_private(<out-var> <path>) for a header's path in the source tree.
+function(quenta_header_is_private out path)
+  get_property(listed GLOBAL PROPERTY QUENTA_PRIVATE_HEADERS)
+  if(path MATCHES "Internal\\.h$" OR path MATCHES "/(gl|sdl)/" OR path IN_LIST listed)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
 # quenta_public_headers(<out-var> [UMBRELLA])
 # Every public header of the core, the platform layer and the engine, relative to the source tree
-# (core/…, platform/…, engine/…), in that order, sorted. Headers named *Internal.h and the gl/ and
-# sdl/ folders are private.
-# With UMBRELLA, also leaves out detail/ folders, whose headers are included by others.
+# (core/…, platform/…, engine/…), in that order, sorted; private headers left out (see
+# quenta_header_is_private). With UMBRELLA, also leaves out detail headers (quenta_detail_headers and
+# detail/ folders), which public headers include for themselves.
 function(quenta_public_headers out)
   cmake_parse_arguments(ARG "UMBRELLA" "" "" ${ARGN})
   set(result "")
   foreach(root core platform engine)
     file(GLOB_RECURSE headers RELATIVE ${PROJECT_SOURCE_DIR}/${root} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${root}/*.h)
     list(SORT headers)
+    get_property(detail GLOBAL PROPERTY QUENTA_DETAIL_HEADERS)
     foreach(h ${headers})
-      if(h MATCHES "Internal\\.h$" OR h MATCHES "(^|/)(gl|sdl)/" OR (ARG_UMBRELLA AND h MATCHES "(^|/)detail/"))
+      quenta_header_is_private(private ${root}/${h})
+      if(private OR (ARG_UMBRELLA AND (h MATCHES "(^|/)detail/" OR ${root}/${h} IN_LIST detail)))
         continue()
       endif()
       list(APPEND result ${root}/${h})

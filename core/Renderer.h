@@ -209,11 +209,16 @@ public:
                     float scaleY) override;
     void Projection_Set2D(float width, float height) override;
 
+    // Fills argb with the last presented frame (before the first Present, the frame being drawn): the
+    // size of the mode given to Device_Init, 0xAARRGGBB with alpha as the frame holds it, top row first.
+    // False, argb untouched, on the recording device, without a device or when the frame cannot be read.
+    bool Screenshot_Read(uint32_t* argb);
+    // That frame as an RGB PNG; false (one log line) where Screenshot_Read fails or the file cannot be
+    // written.
+    bool Screenshot_Save(const char* pngPath);
+
     // Linux additions.
     void Device_UseRecording(bool on);          // before Device_Init: record instead of drawing
-    // The last presented frame (before the first Present, the frame being drawn) as an RGB PNG;
-    // false (one log line) on the recording device or when the file cannot be written.
-    bool Screenshot_Save(const char* pngPath);
 
 protected:
     IDirect3DTexture9* Texture_Create(const uint32_t* pixels, unsigned width, unsigned height,

@@ -3,9 +3,6 @@
 
 #include "CommandLine.h"
 
-#include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include <Quenta3D.h>
@@ -42,8 +39,18 @@ const char* Options_Usage()
 T_OptionsResult Options_Parse(int argc, char** argv, bool hasDisplay, T_DemoOptions* options, std::string* error)
 {
     T_DemoOptions o;
-    bool offscreenGiven = false, dialogSettings = false;
+    bool dialogSettings = false;
     for (int i = 1; i < argc; i++) {
+        switch (RunOption_Read(argc, argv, &i, &o, error)) {
+        case RUNOPTION_TAKEN:
+            continue;
+        case RUNOPTION_HELP:
+            return OPTIONS_HELP;
+        case RUNOPTION_ERROR:
+            return OPTIONS_ERROR;
+        case RUNOPTION_OTHER:
+            break;
+        }
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         auto needs = [&](const char* what) {
@@ -51,9 +58,7 @@ T_OptionsResult Options_Parse(int argc, char** argv, bool hasDisplay, T_DemoOpti
             return OPTIONS_ERROR;
         };
         long number = 0;
-        if (arg == "--help" || arg == "-h") {
-            return OPTIONS_HELP;
-        } else if (arg == "--no-dialog") {
+        if (arg == "--no-dialog") {
             o.NoDialog = true;
         } else if (arg == "--dialog-answer") {
             if (!value || (std::strcmp(value, "ok") && std::strcmp(value, "cancel")))
@@ -83,32 +88,12 @@ T_OptionsResult Options_Parse(int argc, char** argv, bool hasDisplay, T_DemoOpti
             o.Adapter = int(number);
             dialogSettings = true;
             i++;
-        } else if (arg == "--offscreen") {
-            o.Offscreen = true;
-            offscreenGiven = true;
-        } else if (arg == "--frames") {
-            if (!Number_Parse(value, 1, LONG_MAX, &number))
-                return needs("a frame count of 1 or more");
-            o.Frames = unsigned(std::min(number, long(UINT_MAX)));
-            i++;
-        } else if (arg == "--fixed-step") {
-            if (!Number_Parse(value, 1, 1000000, &number))
-                return needs("milliseconds per frame, 1 or more");
-            o.FixedStep = unsigned(number);
-            i++;
-        } else if (arg == "--input" || arg == "--screenshot" || arg == "--data") {
-            if (!value || !*value || std::strncmp(value, "--", 2) == 0)
-                return needs("a path");
-            (arg == "--input" ? o.InputScript : arg == "--screenshot" ? o.Screenshot : o.DataFolder) = value;
-            i++;
-        } else if (arg == "--verbose") {
-            o.Verbose = true;
         } else {
             *error = "unknown option " + arg;
             return OPTIONS_ERROR;
         }
     }
-    if (!hasDisplay && !offscreenGiven)
+    if (!hasDisplay)
         o.Offscreen = true;
     if (o.NoDialog && o.DialogAnswer) {
         *error = "--no-dialog and --dialog-answer exclude each other";

@@ -3,7 +3,9 @@
 
 #include <string>
 
-struct T_DemoOptions {
+#include "RunOptions.h"
+
+struct T_DemoOptions : T_RunOptions {
     bool NoDialog = false;      // take the settings below instead of asking
     int DialogAnswer = 0;       // IDOK / IDCANCEL: run the dialog unseen and answer it; 0 shows it
     bool Fullscreen = false;
@@ -11,13 +13,6 @@ struct T_DemoOptions {
     int Adapter = 0;
     unsigned Width = 800, Height = 600; // pixels
     int Samples = 0;            // anti-aliasing samples, 0 or 2..16
-    bool Offscreen = false;     // no window: the off-screen device
-    unsigned Frames = 0;        // stop after this many frames; 0 runs until closed
-    unsigned FixedStep = 0;     // ms the manual clock advances per frame; 0 keeps the real clock
-    std::string InputScript;    // timed key and mouse events
-    std::string Screenshot;     // PNG of the last frame
-    std::string DataFolder;     // the program folder; empty: the executable's
-    bool Verbose = false;       // one log line per frame
 };
 
 enum T_OptionsResult { OPTIONS_RUN, OPTIONS_HELP, OPTIONS_ERROR };

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "Demo.h"
-#include "d3d9/GLDevice.h"
 #include "d3d9/RecordingDevice.h"
 
 // The demo's engine objects, in the program's order.
@@ -67,7 +66,7 @@ void Frame_Run()
         static_cast<CRecordingDevice*>(Renderer->D3DDevice)->ClearLog();
     Demo_Update();
     if (!g_Recording)
-        static_cast<CGLDevice*>(Renderer->D3DDevice)->ReadPixels(g_Pixels.data());
+        static_cast<CDX*>(Renderer)->Screenshot_Read(g_Pixels.data());
 }
 
 void BM_DemoFrame(benchmark::State& state)
@@ -105,7 +104,7 @@ void BM_FrameReadBack(benchmark::State& state)
         return;
     }
     for (auto _ : state)
-        static_cast<CGLDevice*>(Renderer->D3DDevice)->ReadPixels(g_Pixels.data());
+        static_cast<CDX*>(Renderer)->Screenshot_Read(g_Pixels.data());
 }
 BENCHMARK(BM_FrameReadBack)->Unit(benchmark::kMillisecond);
 

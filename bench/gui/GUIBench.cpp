@@ -15,7 +15,8 @@ const char* const SCREENS[] = {"Chat", "Options", "Team", "Intro", "Video"};
 struct T_Scene {
     CDX Dx;
     T_Font Font{};
-    CGUI Gui;
+    T_DemoScreens Screens;
+    CDemoGUI& Gui = Screens.Gui;
 
     bool Init(bool recording)
     {
@@ -30,7 +31,7 @@ struct T_Scene {
         Gui.SetRenderer(&Dx);
         Gui.Font = &Font;
         Gui.Text.Font = &Font;
-        DemoScreens_Build(Gui);
+        Screens.Build();
         for (const char* name : SCREENS)
             DemoScreens_Show(Gui, name);
         return true;

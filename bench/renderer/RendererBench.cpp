@@ -6,7 +6,7 @@
 
 #include "core/Renderer.h"
 #include "d3d9/RecordingDevice.h"
-#include "platform/renderer/ImageFixtures.h"
+#include "formats/ImageWriter.h"
 #include "renderer/ImageLoad.h"
 
 namespace {

@@ -6,21 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "RunOptions.h"
 #include "Script.h"
 
-struct T_IndoorOptions {
+struct T_IndoorOptions : T_RunOptions {
     std::string WorldFile;      // empty: Indoor/house.wld beside the program
     unsigned Width = 800, Height = 600; // pixels
-    bool Offscreen = false;     // no window: the off-screen device
-    unsigned Frames = 0;        // stop after this many frames; 0 runs until closed
-    unsigned FixedStep = 0;     // ms the manual clock advances per frame; 0 keeps the real clock
-    std::string InputScript;    // timed key and mouse events
-    std::string Screenshot;     // PNG of the last frame
-    std::string DataFolder;     // folder of the log, searched first for the data; empty: the program's
     bool Walk = false;          // move level with the floor instead of flying
     bool Fly = false;           // start in fly mode: no collision (F switches)
     bool NoMirrors = false;     // draw mirrors as openings without the reflection
-    bool Verbose = false;       // log the camera sector and position every frame
 };
 
 enum T_IndoorParse { INDOOR_RUN, INDOOR_HELP, INDOOR_ERROR };

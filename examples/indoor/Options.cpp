@@ -3,10 +3,6 @@
 
 #include "CommandLine.h"
 
-#include <climits>
-#include <cstdlib>
-#include <cstring>
-
 const char* Options_Usage()
 {
     return "Usage: IndoorDemo [options] [WORLD]\n"
@@ -32,46 +28,31 @@ const char* Options_Usage()
 T_IndoorParse Options_Parse(int argc, char** argv, bool hasDisplay, T_IndoorOptions* options, std::string* error)
 {
     T_IndoorOptions o;
-    o.Offscreen = !hasDisplay;
     for (int i = 1; i < argc; i++) {
+        switch (RunOption_Read(argc, argv, &i, &o, error)) {
+        case RUNOPTION_TAKEN:
+            continue;
+        case RUNOPTION_HELP:
+            return INDOOR_HELP;
+        case RUNOPTION_ERROR:
+            return INDOOR_ERROR;
+        case RUNOPTION_OTHER:
+            break;
+        }
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        long number = 0;
-        auto needs = [&](const char* what) {
-            *error = arg + " needs " + what;
-            return INDOOR_ERROR;
-        };
-        if (arg == "--help" || arg == "-h") {
-            return INDOOR_HELP;
-        } else if (arg == "--no-dialog") {
+        if (arg == "--no-dialog") {
         } else if (arg == "--walk") {
             o.Walk = true;
         } else if (arg == "--fly") {
             o.Fly = true;
         } else if (arg == "--no-mirrors") {
             o.NoMirrors = true;
-        } else if (arg == "--offscreen") {
-            o.Offscreen = true;
-        } else if (arg == "--verbose") {
-            o.Verbose = true;
         } else if (arg == "--mode") {
-            if (!Mode_Parse(value, 16, &o.Width, &o.Height))
-                return needs("a size WxH, e.g. 800x600");
-            i++;
-        } else if (arg == "--frames") {
-            if (!Number_Parse(value, 1, LONG_MAX, &number))
-                return needs("a frame count of 1 or more");
-            o.Frames = unsigned(number > long(UINT_MAX) ? UINT_MAX : number);
-            i++;
-        } else if (arg == "--fixed-step") {
-            if (!Number_Parse(value, 1, 1000000, &number))
-                return needs("milliseconds per frame, 1 or more");
-            o.FixedStep = unsigned(number);
-            i++;
-        } else if (arg == "--input" || arg == "--screenshot" || arg == "--data") {
-            if (!value || !*value || std::strncmp(value, "--", 2) == 0)
-                return needs("a path");
-            (arg == "--input" ? o.InputScript : arg == "--screenshot" ? o.Screenshot : o.DataFolder) = value;
+            if (!Mode_Parse(value, 16, &o.Width, &o.Height)) {
+                *error = arg + " needs a size WxH, e.g. 800x600";
+                return INDOOR_ERROR;
+            }
             i++;
         } else if (arg.compare(0, 2, "--") == 0) {
             *error = "unknown option " + arg;
@@ -83,6 +64,8 @@ T_IndoorParse Options_Parse(int argc, char** argv, bool hasDisplay, T_IndoorOpti
             return INDOOR_ERROR;
         }
     }
+    if (!hasDisplay)
+        o.Offscreen = true;
     *options = o;
     return INDOOR_RUN;
 }

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/renderer/ImageFixtures.h"
+#include "formats/ImageWriter.h"
 
 int main(int argc, char** argv)
 {

@@ -143,41 +143,44 @@ HRESULT CDeviceBase::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix
 
 HRESULT CDeviceBase::SetLight(DWORD index, const D3DLIGHT9* light)
 {
-    if (index >= D3D9_MAX_LIGHTS || !light)
+    if (!light || light->Type < D3DLIGHT_POINT || light->Type > D3DLIGHT_DIRECTIONAL)
         return D3DERR_INVALIDCALL;
-    if (Record_Store(&m_State.Light[index], *light)) {
-        m_Dirty |= DIRTY_LIGHTS;
-        ++m_StateChanges;
-    }
+    auto found = m_State.Light.find(index);
+    if (found == m_State.Light.end())
+        m_State.Light.emplace(index, *light);
+    else if (!Record_Store(&found->second, *light))
+        return D3D_OK;
+    m_Dirty |= DIRTY_LIGHTS;
+    ++m_StateChanges;
     return D3D_OK;
 }
 
 HRESULT CDeviceBase::GetLight(DWORD index, D3DLIGHT9* light)
 {
-    if (index >= D3D9_MAX_LIGHTS || !light)
+    auto found = m_State.Light.find(index);
+    if (found == m_State.Light.end() || !light)
         return D3DERR_INVALIDCALL;
-    *light = m_State.Light[index];
+    *light = found->second;
     return D3D_OK;
 }
 
 HRESULT CDeviceBase::LightEnable(DWORD index, BOOL enable)
 {
-    if (index >= D3D9_MAX_LIGHTS)
-        return D3DERR_INVALIDCALL;
-    const BOOL value = enable ? TRUE : FALSE;
-    if (m_State.LightEnabled[index] != value) {
-        m_State.LightEnabled[index] = value;
-        m_Dirty |= DIRTY_LIGHTS;
-        ++m_StateChanges;
-    }
+    if (m_State.LightEnabled[index] == (enable != FALSE))
+        return D3D_OK;
+    if (!m_State.LightEnabled.Set(index, enable != FALSE))
+        return D3DERR_INVALIDCALL; // already as many enabled as the device lights at once
+    m_State.Light.emplace(index, Light_Default());
+    m_Dirty |= DIRTY_LIGHTS;
+    ++m_StateChanges;
     return D3D_OK;
 }
 
 HRESULT CDeviceBase::GetLightEnable(DWORD index, BOOL* enable)
 {
-    if (index >= D3D9_MAX_LIGHTS || !enable)
+    if (!enable || m_State.Light.find(index) == m_State.Light.end())
         return D3DERR_INVALIDCALL;
-    *enable = m_State.LightEnabled[index];
+    *enable = m_State.LightEnabled[index] ? TRUE : FALSE;
     return D3D_OK;
 }
 

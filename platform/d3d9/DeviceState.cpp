@@ -1,6 +1,7 @@
 // Direct3D 9's initial device state.
 #include "d3d9/DeviceState.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -67,9 +68,41 @@ int Transform_Slot(D3DTRANSFORMSTATETYPE type)
     return -1;
 }
 
+bool T_LightEnables::operator[](DWORD index) const
+{
+    return std::binary_search(Index, Index + Count, index);
+}
+
+bool T_LightEnables::Set(DWORD index, bool on)
+{
+    DWORD* end = Index + Count;
+    DWORD* at = std::lower_bound(Index, end, index);
+    const bool present = at != end && *at == index;
+    if (on && !present) {
+        if (Count == D3D9_MAX_ACTIVE_LIGHTS)
+            return false;
+        std::copy_backward(at, end, end + 1);
+        *at = index;
+        ++Count;
+    } else if (!on && present) {
+        std::copy(at + 1, end, at);
+        --Count;
+    }
+    return true;
+}
+
+D3DLIGHT9 Light_Default()
+{
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
+    light.Direction = {0.0f, 0.0f, 1.0f};
+    return light;
+}
+
 void DeviceState_Reset(T_DeviceState* state, unsigned width, unsigned height)
 {
-    std::memset(state, 0, sizeof(*state));
+    *state = T_DeviceState{};
     for (const T_RenderStateDefault& d : RENDER_STATE_DEFAULTS)
         state->RenderState[d.State] = d.Value;
     for (unsigned stage = 0; stage < D3DMAXTEXTURESTAGES; ++stage) {
@@ -96,11 +129,5 @@ void DeviceState_Reset(T_DeviceState* state, unsigned width, unsigned height)
     }
     for (D3DMATRIX& m : state->Transform)
         m = Matrix_Identity();
-    for (D3DLIGHT9& light : state->Light) {
-        // A light set without being filled in is a white directional light pointing down +z.
-        light.Type = D3DLIGHT_DIRECTIONAL;
-        light.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
-        light.Direction = {0.0f, 0.0f, 1.0f};
-    }
     state->Viewport = {0, 0, width, height, 0.0f, 1.0f};
 }

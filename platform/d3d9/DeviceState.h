@@ -3,7 +3,9 @@
 
 #include "d3d9/d3d9.h"
 
-constexpr unsigned D3D9_MAX_LIGHTS = 8;     // light indices 0..7
+#include <map>
+
+constexpr unsigned D3D9_MAX_ACTIVE_LIGHTS = 8; // lights enabled at once; any index may hold a light
 constexpr unsigned D3D9_TRANSFORM_SLOTS = 3 + D3DMAXTEXTURESTAGES; // world, view, projection, texture 0..7
 
 // What changed since a device last applied its state (the OpenGL device flushes by these bits).
@@ -26,13 +28,22 @@ enum T_DirtyBits : uint32_t {
     DIRTY_ALL = 0xFFFFFFFFu,
 };
 
+// The enabled lights: their indices in ascending order, at most D3D9_MAX_ACTIVE_LIGHTS of them.
+struct T_LightEnables {
+    DWORD Index[D3D9_MAX_ACTIVE_LIGHTS] = {};
+    unsigned Count = 0;
+    bool operator[](DWORD index) const; // whether light index is enabled
+    // False (nothing changed) when enabling one more light than the limit allows.
+    bool Set(DWORD index, bool on);
+};
+
 struct T_DeviceState {
     DWORD RenderState[D3DRS_STATE_COUNT];
     DWORD StageState[D3DMAXTEXTURESTAGES][D3DTSS_STATE_COUNT];
     DWORD SamplerState[D3DMAXTEXTURESTAGES][D3DSAMP_STATE_COUNT];
     D3DMATRIX Transform[D3D9_TRANSFORM_SLOTS]; // see Transform_Slot
-    D3DLIGHT9 Light[D3D9_MAX_LIGHTS];
-    BOOL LightEnabled[D3D9_MAX_LIGHTS];
+    std::map<DWORD, D3DLIGHT9> Light; // every light set (or created by LightEnable), by index
+    T_LightEnables LightEnabled;
     D3DMATERIAL9 Material;
     float ClipPlane[D3DMAXUSERCLIPPLANES][4]; // world space a, b, c, d
     D3DVIEWPORT9 Viewport;
@@ -43,6 +54,9 @@ struct T_DeviceState {
     UINT StreamStride; // bytes
     IDirect3DIndexBuffer9* Indices;
 };
+
+// The light LightEnable creates at an index where none was set: white, directional, pointing down +z.
+D3DLIGHT9 Light_Default();
 
 // Direct3D 9's initial state for a device whose back buffer is width x height pixels; filters start linear
 // (what a renderer sets up at device creation), everything else as Direct3D 9 documents it.

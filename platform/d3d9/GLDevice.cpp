@@ -59,6 +59,9 @@ CGLDevice::CGLDevice(unsigned width, unsigned height, unsigned samples)
     GLint units = 1;
     glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
     gl.Units = std::min<unsigned>(GL_DEVICE_UNITS, static_cast<unsigned>(std::max(1, units)));
+    GLfloat pointRange[2] = {1.0f, 64.0f};
+    glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointRange);
+    gl.MaxPointSize = pointRange[1];
 
     glGenBuffers(1, &gl.StreamVertices);
     gl.Cache->BindArrayBuffer(gl.StreamVertices);
@@ -74,12 +77,12 @@ CGLDevice::CGLDevice(unsigned width, unsigned height, unsigned samples)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    // Fixed settings: Direct3D's conventions that no render state changes.
-    glFrontFace(GL_CW);
-    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+    // Fixed settings: Direct3D's conventions that no render state changes. The frame is drawn with its top
+    // row first (row 0 at GL's y = 0), so GL breaks ties of pixel centres on edges by Direct3D's top-left
+    // rule; clockwise on screen is then counter-clockwise in GL's window coordinates.
+    glFrontFace(GL_CCW);
     glHint(GL_FOG_HINT, GL_NICEST);
-    glFogi(GL_FOG_COORDINATE_SOURCE, GL_FRAGMENT_DEPTH);
-    glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_UPPER_LEFT);
+    glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT); // the sprite's top row is its low GL y
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glBindFramebuffer(GL_FRAMEBUFFER, gl.DrawFbo);
     Flush_Viewport();
@@ -177,7 +180,7 @@ HRESULT CGLDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLO
         const int32_t x2 = std::min(r.x2, whole.x2), y2 = std::min(r.y2, whole.y2);
         if (x1 >= x2 || y1 >= y2)
             continue;
-        glScissor(x1, static_cast<GLint>(Height()) - y2, x2 - x1, y2 - y1);
+        glScissor(x1, y1, x2 - x1, y2 - y1);
         glClear(mask);
     }
     cache.Enable(GL_SCISSOR_TEST, false);
@@ -209,7 +212,7 @@ HRESULT CGLDevice::Present(const void*, const void*, void*, const void*)
         const GLint w = static_cast<GLint>(Width()), h = static_cast<GLint>(Height());
         glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.ShownFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST); // top row first -> GL's top
         gl.PresentFn(gl.PresentUser);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, gl.DrawFbo);
@@ -228,10 +231,6 @@ bool CGLDevice::ReadPixels(uint32_t* argb)
     glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.ShownFbo);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb);
-    glBindFramebuffer(GL_FRAMEBUFFER, gl.DrawFbo);
-    // GL rows run bottom up.
-    for (unsigned y = 0; y < h / 2; ++y)
-        std::swap_ranges(argb + static_cast<size_t>(y) * w, argb + static_cast<size_t>(y + 1) * w,
-                         argb + static_cast<size_t>(h - 1 - y) * w);
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.DrawFbo); // rows come top row first, as drawn
     return true;
 }

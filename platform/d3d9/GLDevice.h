@@ -54,12 +54,13 @@ protected:
 private:
     // GLDevice_State.cpp: render states that map onto GL state one by one.
     void Flush_RenderStates();
-    // GLDevice_FixedFunction.cpp: transforms, lights, material, clip planes.
-    void Flush_Lighting(const T_VertexLayout& layout);
+    // GLDevice_FixedFunction.cpp: the vertex program's key and uniforms, viewport, clip planes, fog.
+    void Flush_VertexKey(const T_VertexLayout& layout, bool points);
+    void Flush_Material();
     void Flush_Transforms(uint32_t dirty, bool transformed);
     void Flush_Viewport();
-    // GLDevice_Stages.cpp: texture stages, samplers and texture transforms.
-    void Flush_Stages(const T_VertexLayout& layout);
+    // GLDevice_Stages.cpp: texture stages, samplers and texture matrices.
+    void Flush_Stages();
     // GLDevice_Draw.cpp: state and vertex arrays before a draw.
     bool Draw_Prepare(T_VertexLayout* layout, D3DPRIMITIVETYPE type);
     void Draw_Pointers(const T_VertexLayout& layout, unsigned buffer, size_t offset, UINT stride);

@@ -1,12 +1,14 @@
 // Private to the OpenGL device: the GL state cache and the GL-backed buffers and textures.
 #pragma once
 
+#include "d3d9/GLProgramCache.h"
 #include "d3d9/MemoryBuffer.h"
 #include "d3d9/MemoryTexture.h"
 
 #include <epoxy/gl.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 
@@ -31,6 +33,8 @@ public:
     void EnableUnit(unsigned unit, GLenum cap, bool on); // texture-unit capability (GL_TEXTURE_2D, coord replace)
     void ClientState(GLenum array, bool on);
     void ClientTexCoord(unsigned unit, bool on);
+    void AttribArray(unsigned index, bool on); // generic vertex attribute array
+    void UseProgram(GLuint name);
     void ActiveTexture(unsigned unit);
     void ClientActiveTexture(unsigned unit);
     void BindTexture(unsigned unit, GLuint name);
@@ -52,6 +56,7 @@ private:
     unsigned m_ActiveUnit = ~0u;
     unsigned m_ClientUnit = ~0u;
     GLenum m_MatrixMode = 0;
+    GLuint m_Program = ~0u;
     std::array<float, 16> m_Matrix[3 + GL_DEVICE_UNITS];
     bool m_MatrixValid[3 + GL_DEVICE_UNITS] = {};
     bool m_TexturesValid = false;
@@ -120,9 +125,10 @@ struct T_GLDeviceData {
     void (*PresentFn)(void*) = nullptr;
     void* PresentUser = nullptr;
 
-    bool ClipControl = false;     // depth 0..1 by glClipControl; otherwise the projection is adjusted
+    bool ClipControl = false;     // depth 0..1 by glClipControl; otherwise the vertex programs map z
     bool BaseVertex = false;      // glDrawElementsBaseVertex
     unsigned Units = 1;           // fixed-function texture units used (at most 8)
+    float MaxPointSize = 64.0f;   // pixels, GL's limit
     GLuint WhiteTexture = 0;      // bound on active stages without a texture: reads (1, 1, 1, 1)
 
     // Streaming buffers for the user-pointer draws, refilled front to back and orphaned when full.
@@ -134,10 +140,30 @@ struct T_GLDeviceData {
     size_t PointerOffset = 0;
     UINT PointerStride = 0;
     DWORD PointerFVF = 0;
-    DWORD PointerSets[GL_DEVICE_UNITS] = {}; // coordinate set each unit reads
     bool PointersValid = false;
     bool LastTransformed = false;
+
+    // The vertex stage: the program for the current key and the uniform values, versioned by group.
+    CGLProgramCache Programs;
+    T_VertexProgramKey Key;
+    T_GLProgram* Program = nullptr;
+    bool KeyValid = false;
+    bool LastPoints = false;
+    T_VertexUniforms Uniforms = {};
+    uint32_t Versions[GROUP_COUNT] = {1, 1, 1, 1, 1, 1};
+    uint32_t Changes = 1; // moves on with every version: a program that saw it needs no upload
 };
+
+// Stores a uniform group's new values; the group's version moves on only when they differ.
+template <class T>
+void Group_Store(T_GLDeviceData& gl, T_UniformGroup group, T* slot, const T& value)
+{
+    if (std::memcmp(slot, &value, sizeof(T)) != 0) {
+        std::memcpy(slot, &value, sizeof(T));
+        ++gl.Versions[group];
+        ++gl.Changes;
+    }
+}
 
 constexpr size_t GL_STREAM_VERTEX_BYTES = 4u << 20;
 constexpr size_t GL_STREAM_INDEX_BYTES = 1u << 20;

@@ -13,12 +13,13 @@ const void* Offset_Pointer(size_t offset) { return reinterpret_cast<const void*>
 
 GLenum Index_Type(UINT size) { return size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT; }
 
-// Direct3D ignores D3DRS_POINTSPRITEENABLE for lines and triangles, but Mesa's fixed-function path replaces
-// the texture coordinates of every primitive while GL_POINT_SPRITE is on with coordinate replacement: a
-// textured strip drawn after a sprite pass would sample one texel. Sprites are on for point draws only.
-void Sprites_ForPrimitive(CGLStateCache& cache, D3DPRIMITIVETYPE type, DWORD spriteState)
+// Point lists are drawn as GL point sprites whatever D3DRS_POINTSPRITEENABLE says: a sprite is the exact
+// square of the point's size that Direct3D draws (GL rounds the size of other wide points); the coordinate
+// replacement on the units follows the state. Mesa replaces the texture coordinates of every primitive
+// while GL_POINT_SPRITE is on with replacement, so it is on for point draws only.
+void Sprites_ForPrimitive(CGLStateCache& cache, D3DPRIMITIVETYPE type)
 {
-    cache.Enable(GL_POINT_SPRITE, type == D3DPT_POINTLIST && spriteState != 0);
+    cache.Enable(GL_POINT_SPRITE, type == D3DPT_POINTLIST);
 }
 
 // The layout of the current vertex format. One the device cannot lay out refuses the draw with a line
@@ -38,8 +39,6 @@ bool Layout_ForDraw(DWORD fvf, T_VertexLayout* layout)
 }
 } // namespace
 
-// Sprites only for point lists: Mesa replaces the coordinates of other primitives too while GL_POINT_SPRITE
-// is on, where Direct3D leaves them alone.
 bool CGLDevice::Draw_Prepare(T_VertexLayout* layout, D3DPRIMITIVETYPE type)
 {
     T_GLDeviceData& gl = *m_GL;
@@ -49,26 +48,37 @@ bool CGLDevice::Draw_Prepare(T_VertexLayout* layout, D3DPRIMITIVETYPE type)
     m_Dirty = 0;
     if (layout->Transformed != gl.LastTransformed) {
         gl.LastTransformed = layout->Transformed;
-        dirty |= DIRTY_WORLD | DIRTY_VIEW | DIRTY_PROJECTION | DIRTY_RENDERSTATE;
+        dirty |= DIRTY_WORLD | DIRTY_VIEW | DIRTY_PROJECTION | DIRTY_LIGHTS | DIRTY_RENDERSTATE;
+    }
+    const bool points = type == D3DPT_POINTLIST;
+    if (points != gl.LastPoints) {
+        gl.LastPoints = points;
+        dirty |= DIRTY_VERTEXFORMAT;
     }
     if (dirty & DIRTY_VIEWPORT)
         Flush_Viewport();
     if (dirty & (DIRTY_RENDERSTATE | DIRTY_VIEWPORT))
         Flush_RenderStates();
-    if (dirty & (DIRTY_RENDERSTATE | DIRTY_MATERIAL | DIRTY_VERTEXFORMAT | DIRTY_LIGHTS))
-        Flush_Lighting(*layout);
+    if (dirty & (DIRTY_RENDERSTATE | DIRTY_MATERIAL | DIRTY_VIEWPORT))
+        Flush_Material();
     if (dirty & (DIRTY_WORLD | DIRTY_VIEW | DIRTY_PROJECTION | DIRTY_LIGHTS | DIRTY_CLIPPLANES | DIRTY_RENDERSTATE |
                  DIRTY_VIEWPORT))
         Flush_Transforms(dirty, layout->Transformed);
-    if (dirty & (DIRTY_STAGES | DIRTY_TEXTURES | DIRTY_SAMPLERS | DIRTY_TEXTURE_TRANSFORM | DIRTY_RENDERSTATE |
-                 DIRTY_VERTEXFORMAT))
-        Flush_Stages(*layout);
-    if (dirty & (DIRTY_STAGES | DIRTY_VERTEXFORMAT))
-        gl.PointersValid = false; // the coordinate set a stage reads may have changed
-    gl.Cache->Enable(GL_POINT_SPRITE, type == D3DPT_POINTLIST && m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
+    if (dirty & (DIRTY_STAGES | DIRTY_TEXTURES | DIRTY_SAMPLERS | DIRTY_TEXTURE_TRANSFORM | DIRTY_RENDERSTATE))
+        Flush_Stages();
+    if (dirty & (DIRTY_RENDERSTATE | DIRTY_LIGHTS | DIRTY_VERTEXFORMAT | DIRTY_STAGES | DIRTY_TEXTURE_TRANSFORM |
+                 DIRTY_PROJECTION))
+        Flush_VertexKey(*layout, points);
+    if (dirty & DIRTY_VERTEXFORMAT)
+        gl.PointersValid = false;
+    if (!gl.Program)
+        return false; // reported when it failed to build
+    gl.Programs.Uniforms_Upload(gl.Program, gl.Uniforms, gl.Versions, gl.Changes, gl.Cache.get());
     return true;
 }
 
+// Conventional arrays for position, normal, diffuse colour and coordinate set n on texture unit n; the
+// specular colour and the point size go to generic attributes.
 void CGLDevice::Draw_Pointers(const T_VertexLayout& layout, unsigned buffer, size_t offset, UINT stride)
 {
     T_GLDeviceData& gl = *m_GL;
@@ -84,38 +94,41 @@ void CGLDevice::Draw_Pointers(const T_VertexLayout& layout, unsigned buffer, siz
     const GLsizei s = static_cast<GLsizei>(stride);
     cache.BindArrayBuffer(buffer);
     cache.ClientState(GL_VERTEX_ARRAY, true);
-    glVertexPointer(3, GL_FLOAT, s, Offset_Pointer(offset));
+    // XYZRHW: four floats, the fourth 1/w.
+    glVertexPointer(layout.Transformed ? 4 : 3, GL_FLOAT, s, Offset_Pointer(offset));
     ++cache.Calls;
     cache.ClientState(GL_NORMAL_ARRAY, layout.Normal >= 0);
     if (layout.Normal >= 0) {
         glNormalPointer(GL_FLOAT, s, Offset_Pointer(offset + static_cast<size_t>(layout.Normal)));
         ++cache.Calls;
     }
+    // 0xAARRGGBB in memory is B, G, R, A.
     cache.ClientState(GL_COLOR_ARRAY, layout.Diffuse >= 0);
     if (layout.Diffuse >= 0) {
-        // 0xAARRGGBB in memory is B, G, R, A.
         glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, s, Offset_Pointer(offset + static_cast<size_t>(layout.Diffuse)));
         ++cache.Calls;
-    } else if (cache.Changed(CGLStateCache::Key(CGLStateCache::KEY_FUNC, 0, GL_CURRENT_COLOR), 1)) {
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f); // no vertex colour: white
     }
-    // GL's current colour is undefined after a colour array was used: mark it so white is set again.
-    if (layout.Diffuse >= 0)
-        cache.Changed(CGLStateCache::Key(CGLStateCache::KEY_FUNC, 0, GL_CURRENT_COLOR), 0);
-    for (unsigned unit = 0; unit < gl.Units; ++unit) {
-        const DWORD set = m_State.StageState[unit][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+    cache.AttribArray(GL_ATTRIBUTE_SPECULAR, layout.Specular >= 0);
+    if (layout.Specular >= 0) {
+        glVertexAttribPointer(GL_ATTRIBUTE_SPECULAR, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, s,
+                              Offset_Pointer(offset + static_cast<size_t>(layout.Specular)));
+        ++cache.Calls;
+    }
+    cache.AttribArray(GL_ATTRIBUTE_POINTSIZE, layout.PointSize >= 0);
+    if (layout.PointSize >= 0) {
+        glVertexAttribPointer(GL_ATTRIBUTE_POINTSIZE, 1, GL_FLOAT, GL_FALSE, s,
+                              Offset_Pointer(offset + static_cast<size_t>(layout.PointSize)));
+        ++cache.Calls;
+    }
+    for (unsigned set = 0; set < gl.Units; ++set) {
         const bool has = set < layout.TexCount;
-        cache.ClientTexCoord(unit, has);
+        cache.ClientTexCoord(set, has);
         if (has) {
-            cache.ClientActiveTexture(unit);
+            cache.ClientActiveTexture(set);
             glTexCoordPointer(static_cast<GLint>(layout.TexSize[set]), GL_FLOAT, s,
                               Offset_Pointer(offset + layout.TexOffset[set]));
             ++cache.Calls;
-        } else if (cache.Changed(CGLStateCache::Key(CGLStateCache::KEY_FUNC, unit, GL_CURRENT_TEXTURE_COORDS), 1)) {
-            glMultiTexCoord4f(GL_TEXTURE0 + unit, 0.0f, 0.0f, 0.0f, 1.0f);
         }
-        if (has)
-            cache.Changed(CGLStateCache::Key(CGLStateCache::KEY_FUNC, unit, GL_CURRENT_TEXTURE_COORDS), 0);
     }
 }
 
@@ -153,7 +166,7 @@ HRESULT CGLDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT p
         return D3DERR_INVALIDCALL;
     if (!Draw_Prepare(&layout, type))
         return D3D_OK;
-    Sprites_ForPrimitive(*m_GL->Cache, type, m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
+    Sprites_ForPrimitive(*m_GL->Cache, type);
     auto* vb = static_cast<CGLVertexBuffer*>(static_cast<CMemoryVertexBuffer*>(m_State.Stream));
     Draw_Pointers(layout, vb->Name, m_State.StreamOffset, m_State.StreamStride);
     glDrawArrays(Table_Lookup(TABLE_PRIMITIVE, type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
@@ -171,7 +184,7 @@ HRESULT CGLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexInd
         return D3DERR_INVALIDCALL;
     if (!Draw_Prepare(&layout, type))
         return D3D_OK;
-    Sprites_ForPrimitive(*m_GL->Cache, type, m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
+    Sprites_ForPrimitive(*m_GL->Cache, type);
     auto* vb = static_cast<CGLVertexBuffer*>(static_cast<CMemoryVertexBuffer*>(m_State.Stream));
     auto* ib = static_cast<CGLIndexBuffer*>(static_cast<CMemoryIndexBuffer*>(m_State.Indices));
     const UINT size = ib->IndexSize();
@@ -198,7 +211,7 @@ HRESULT CGLDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, c
         return D3DERR_INVALIDCALL;
     if (!Draw_Prepare(&layout, type))
         return D3D_OK;
-    Sprites_ForPrimitive(*m_GL->Cache, type, m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
+    Sprites_ForPrimitive(*m_GL->Cache, type);
     const size_t bytes = static_cast<size_t>(count - 1) * vertexStride + layout.Stride;
     const size_t offset = Stream_Write(&m_GL->StreamVertices, false, vertexData, bytes, vertexStride);
     Draw_Pointers(layout, m_GL->StreamVertices, 0, vertexStride);
@@ -222,7 +235,7 @@ HRESULT CGLDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexI
         return D3DERR_INVALIDCALL;
     if (!Draw_Prepare(&layout, type))
         return D3D_OK;
-    Sprites_ForPrimitive(*m_GL->Cache, type, m_State.RenderState[D3DRS_POINTSPRITEENABLE]);
+    Sprites_ForPrimitive(*m_GL->Cache, type);
     const size_t bytes = static_cast<size_t>(vertices - 1) * vertexStride + layout.Stride;
     const size_t offset = Stream_Write(&m_GL->StreamVertices, false, vertexData, bytes, vertexStride);
     const size_t indexOffset =

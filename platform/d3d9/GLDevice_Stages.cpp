@@ -1,8 +1,8 @@
-// The OpenGL device: texture stages as GL texture-environment combiners, samplers, texture transforms.
+// The OpenGL device: texture stages as GL texture-environment combiners, samplers, texture matrices.
 #include "d3d9/GLDevice.h"
 #include "d3d9/GLDeviceInternal.h"
-#include "d3d9/VertexFormat.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -18,30 +18,9 @@ void Env_Set(CGLStateCache& cache, unsigned unit, GLenum name, GLint value)
     }
 }
 
-// The texture-coordinate vector Direct3D feeds to a texture matrix is the set's n coordinates followed by
-// a 1 (a 2D set gives (u, v, 1, 0), so its offset sits in the third row); GL feeds (coordinates, 0..., 1).
-// Rows are moved so GL's input gives Direct3D's result. Without D3DTTFF_PROJECTED the GL q output is
-// forced to 1; with it, q is the last counted output, which Direct3D divides by.
-D3DMATRIX TextureMatrix_ForGL(const D3DMATRIX& m, DWORD flags, unsigned n)
-{
-    const DWORD count = flags & 0xFF;
-    if (count == D3DTTFF_DISABLE || count > 4)
-        return Matrix_Identity();
-    D3DMATRIX r{};
-    for (unsigned row = 0; row < n && row < 4; ++row)
-        for (int c = 0; c < 4; ++c)
-            r.m[row][c] = m.m[row][c];
-    if (n < 4)
-        for (int c = 0; c < 4; ++c)
-            r.m[3][c] = m.m[n][c];
-    const bool projected = (flags & D3DTTFF_PROJECTED) != 0;
-    for (int row = 0; row < 4; ++row)
-        r.m[row][3] = projected ? r.m[row][count - 1] : (row == 3 ? 1.0f : 0.0f);
-    return r;
-}
 } // namespace
 
-void CGLDevice::Flush_Stages(const T_VertexLayout& layout)
+void CGLDevice::Flush_Stages()
 {
     CGLStateCache& cache = *m_GL->Cache;
     const bool sprites = m_State.RenderState[D3DRS_POINTSPRITEENABLE] != 0;
@@ -51,6 +30,10 @@ void CGLDevice::Flush_Stages(const T_VertexLayout& layout)
     factor[1] = ((tf >> 8) & 0xFF) / 255.0f;
     factor[2] = (tf & 0xFF) / 255.0f;
     factor[3] = (tf >> 24) / 255.0f;
+
+    decltype(T_VertexUniforms::Texture) matrices;
+    std::memcpy(matrices.Matrix, &m_State.Transform[3], sizeof(matrices.Matrix));
+    Group_Store(*m_GL, GROUP_TEXTURE, &m_GL->Uniforms.Texture, matrices);
 
     bool ended = false;
     for (unsigned unit = 0; unit < GL_DEVICE_UNITS; ++unit) {
@@ -178,13 +161,8 @@ void CGLDevice::Flush_Stages(const T_VertexLayout& layout)
             glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
         }
         cache.EnableUnit(unit, GL_COORD_REPLACE, sprites);
-
-        const DWORD set = stage[D3DTSS_TEXCOORDINDEX] & 0xFFFF;
         if (stage[D3DTSS_TEXCOORDINDEX] >> 16)
             Backend_Unsupported("generated texture coordinates (TEXCOORDINDEX " +
                                 std::to_string(stage[D3DTSS_TEXCOORDINDEX]) + ")");
-        const unsigned n = set < layout.TexCount ? layout.TexSize[set] : 2;
-        const D3DMATRIX m = TextureMatrix_ForGL(m_State.Transform[3 + unit], stage[D3DTSS_TEXTURETRANSFORMFLAGS], n);
-        cache.LoadMatrix(GL_TEXTURE, unit, &m._11);
     }
 }

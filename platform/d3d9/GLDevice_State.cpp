@@ -1,5 +1,5 @@
 // The OpenGL device: render states that map one to one onto GL state (depth, blending, alpha test,
-// culling, fill, fog, points, write masks), through bounds-checked translation tables.
+// culling, fill, write masks, specular sum), through bounds-checked translation tables.
 #include "d3d9/GLDevice.h"
 #include "d3d9/GLDeviceInternal.h"
 
@@ -22,7 +22,6 @@ const GLenum TABLE_BLEND_FACTOR[] = {GL_ENUM_NONE,
                                   GL_SRC_ALPHA_SATURATE};
 const GLenum TABLE_BLEND_EQUATION[] = {GL_ENUM_NONE, GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
 const GLenum TABLE_POLYGON_MODE[] = {GL_ENUM_NONE, GL_POINT, GL_LINE, GL_FILL};
-const GLenum TABLE_FOG_MODE[] = {GL_ENUM_NONE, GL_EXP, GL_EXP2, GL_LINEAR};
 
 uint32_t Func(GLenum name) { return CGLStateCache::Key(CGLStateCache::KEY_FUNC, 0, name); }
 } // namespace
@@ -94,7 +93,6 @@ void CGLDevice::Flush_RenderStates()
 
     cache.Enable(GL_DITHER, rs[D3DRS_DITHERENABLE] != 0);
     cache.Enable(GL_MULTISAMPLE, rs[D3DRS_MULTISAMPLEANTIALIAS] != 0);
-    cache.Enable(GL_NORMALIZE, rs[D3DRS_NORMALIZENORMALS] != 0);
     if (rs[D3DRS_STENCILENABLE])
         Backend_Unsupported("stencil test");
     if (rs[D3DRS_SCISSORTESTENABLE])
@@ -102,56 +100,8 @@ void CGLDevice::Flush_RenderStates()
     if (!rs[D3DRS_CLIPPING])
         Backend_Unsupported("turning clipping off");
 
-    // Fog: the table mode (per pixel) wins over the vertex mode; both use the view depth.
-    const DWORD fogMode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
-    const bool fog = rs[D3DRS_FOGENABLE] && fogMode != D3DFOG_NONE;
-    cache.Enable(GL_FOG, fog);
-    if (fog) {
-        const GLenum mode = lookup(TABLE_FOG_MODE, rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? D3DRS_FOGTABLEMODE
-                                                                                         : D3DRS_FOGVERTEXMODE,
-                                   GL_LINEAR);
-        if (cache.Changed(CGLStateCache::Key(CGLStateCache::KEY_FOG, 0, GL_FOG_MODE), mode))
-            glFogi(GL_FOG_MODE, static_cast<GLint>(mode));
-        const float start = D3D_BitsFloat(rs[D3DRS_FOGSTART]), end = D3D_BitsFloat(rs[D3DRS_FOGEND]);
-        const float density = D3D_BitsFloat(rs[D3DRS_FOGDENSITY]);
-        if (cache.ChangedFloats(CGLStateCache::Key(CGLStateCache::KEY_FOG, 0, GL_FOG_START), &start, 1))
-            glFogf(GL_FOG_START, start);
-        if (cache.ChangedFloats(CGLStateCache::Key(CGLStateCache::KEY_FOG, 0, GL_FOG_END), &end, 1))
-            glFogf(GL_FOG_END, end);
-        if (cache.ChangedFloats(CGLStateCache::Key(CGLStateCache::KEY_FOG, 0, GL_FOG_DENSITY), &density, 1))
-            glFogf(GL_FOG_DENSITY, density);
-        const D3DCOLOR c = rs[D3DRS_FOGCOLOR];
-        const float colour[4] = {((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f,
-                                 (c >> 24) / 255.0f};
-        if (cache.ChangedFloats(CGLStateCache::Key(CGLStateCache::KEY_FOG, 0, GL_FOG_COLOR), colour, 4))
-            glFogfv(GL_FOG_COLOR, colour);
-        if (rs[D3DRS_RANGEFOGENABLE])
-            Backend_Unsupported("range-based fog");
-    }
-
-    // Points. Without scaling the size is in pixels; with it, Direct3D's
-    //   size = viewportHeight * POINTSIZE * sqrt(1 / (A + B * d + C * d * d))
-    // is GL's distance attenuation of a point of POINTSIZE * viewportHeight. Both are clamped to
-    // POINTSIZE_MIN..POINTSIZE_MAX in pixels.
-    const float minSize = std::max(0.0f, D3D_BitsFloat(rs[D3DRS_POINTSIZE_MIN]));
-    const float maxSize = std::max(minSize, D3D_BitsFloat(rs[D3DRS_POINTSIZE_MAX]));
-    float size = D3D_BitsFloat(rs[D3DRS_POINTSIZE]);
-    float attenuation[3] = {1.0f, 0.0f, 0.0f};
-    if (rs[D3DRS_POINTSCALEENABLE]) {
-        size *= static_cast<float>(m_State.Viewport.Height);
-        attenuation[0] = D3D_BitsFloat(rs[D3DRS_POINTSCALE_A]);
-        attenuation[1] = D3D_BitsFloat(rs[D3DRS_POINTSCALE_B]);
-        attenuation[2] = D3D_BitsFloat(rs[D3DRS_POINTSCALE_C]);
-    } else
-        size = std::min(maxSize, std::max(minSize, size));
-    size = std::max(size, 0.0f);
-    if (cache.ChangedFloats(CGLStateCache::Key(CGLStateCache::KEY_POINT, 0, GL_POINT_SIZE), &size, 1))
-        glPointSize(size);
-    if (cache.ChangedFloats(CGLStateCache::Key(CGLStateCache::KEY_POINT, 0, GL_POINT_DISTANCE_ATTENUATION),
-                            attenuation, 3))
-        glPointParameterfv(GL_POINT_DISTANCE_ATTENUATION, attenuation);
-    if (cache.ChangedFloats(CGLStateCache::Key(CGLStateCache::KEY_POINT, 0, GL_POINT_SIZE_MIN), &minSize, 1))
-        glPointParameterf(GL_POINT_SIZE_MIN, minSize);
-    if (cache.ChangedFloats(CGLStateCache::Key(CGLStateCache::KEY_POINT, 0, GL_POINT_SIZE_MAX), &maxSize, 1))
-        glPointParameterf(GL_POINT_SIZE_MAX, maxSize);
+    // The specular colour is added after the texture stages when SPECULARENABLE is on, lit or not; the
+    // vertex programs write the point size.
+    cache.Enable(GL_COLOR_SUM, rs[D3DRS_SPECULARENABLE] != 0);
+    cache.Enable(GL_VERTEX_PROGRAM_POINT_SIZE, true);
 }

@@ -67,6 +67,25 @@ void CGLStateCache::ClientTexCoord(unsigned unit, bool on)
     }
 }
 
+void CGLStateCache::AttribArray(unsigned index, bool on)
+{
+    if (Changed(Key(KEY_ENABLE, 0xFD, index), on)) {
+        if (on)
+            glEnableVertexAttribArray(index);
+        else
+            glDisableVertexAttribArray(index);
+    }
+}
+
+void CGLStateCache::UseProgram(GLuint name)
+{
+    if (m_Program != name) {
+        m_Program = name;
+        glUseProgram(name);
+        ++Calls;
+    }
+}
+
 void CGLStateCache::ActiveTexture(unsigned unit)
 {
     if (m_ActiveUnit != unit) {
@@ -163,6 +182,7 @@ void CGLStateCache::Invalidate()
     m_ArrayBuffer = m_ElementBuffer = ~0u;
     m_ActiveUnit = m_ClientUnit = ~0u;
     m_MatrixMode = 0;
+    m_Program = ~0u;
     for (bool& valid : m_MatrixValid)
         valid = false;
 }

@@ -175,12 +175,13 @@ IDirect3DBaseTexture9* CRecordingDevice::BoundTexture(DWORD stage) const
 
 D3DLIGHT9 CRecordingDevice::Light(DWORD index) const
 {
-    return index < D3D9_MAX_LIGHTS ? m_State.Light[index] : D3DLIGHT9{};
+    auto found = m_State.Light.find(index);
+    return found != m_State.Light.end() ? found->second : D3DLIGHT9{};
 }
 
 bool CRecordingDevice::LightEnabled(DWORD index) const
 {
-    return index < D3D9_MAX_LIGHTS && m_State.LightEnabled[index];
+    return m_State.LightEnabled[index];
 }
 
 const float* CRecordingDevice::ClipPlane(DWORD index) const

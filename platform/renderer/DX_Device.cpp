@@ -410,21 +410,23 @@ void CDX::Render_End()
     D3DDevice->Present(nullptr, nullptr, nullptr, nullptr);
 }
 
+bool CDX::Screenshot_Read(uint32_t* argb)
+{
+    return argb && Impl->GL && Impl->GL->ReadPixels(argb);
+}
+
 bool CDX::Screenshot_Save(const char* pngPath)
 {
     if (!pngPath || !*pngPath)
         return false;
-    if (!Impl->GL) {
-        if (Logfile)
-            Logfile->Print("Screenshot %s: %s\n", pngPath,
-                           D3DDevice ? "the recording device keeps no frame" : "no device");
-        return false;
-    }
     const size_t texels = size_t(Impl->Width) * Impl->Height;
     std::vector<uint32_t> argb(texels);
-    if (!Impl->GL->ReadPixels(argb.data())) {
+    if (!Screenshot_Read(argb.data())) {
         if (Logfile)
-            Logfile->Print("Screenshot %s: the device cannot read its frame\n", pngPath);
+            Logfile->Print("Screenshot %s: %s\n", pngPath,
+                           Impl->GL    ? "the device cannot read its frame"
+                           : D3DDevice ? "the recording device keeps no frame"
+                                       : "no device");
         return false;
     }
     std::vector<uint8_t> rgb(texels * 3);

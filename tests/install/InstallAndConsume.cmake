@@ -1,4 +1,4 @@
-# cmake -P script behind the install_and_consume test; the variables come from tests/install/CMakeLists.txt.
+# cmake -P script behind the Install.ConsumersBuildAndRun test; the variables come from tests/install/CMakeLists.txt.
 
 function(Step_Run what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -6,35 +6,6 @@ function(Step_Run what)
     message(FATAL_ERROR "${what} failed (${result}):\n${out}\n${err}")
   endif()
   set(STEP_OUTPUT "${out}" PARENT_SCOPE)
-endfunction()
-
-# While the engine already calls a sibling library that is not built yet, no program can link it:
-# that is reported as a skip naming the library. Any other undefined reference is a failure.
-function(Build_ExplainMissingLibrary log)
-  set(names_Renderer "CRenderer::|CDX::|typeinfo for CRenderer|vtable for CRenderer|vtable for CDX")
-  set(names_Skins "CSkin::|CSkinManager::")
-  set(names_Input "Init_DInput|Close_DInput|ReadKeyb|KeyPush|Read_MousePosRelSC|MousePos")
-  string(REGEX MATCHALL "undefined reference to `[^'\n]*'" missing "${log}")
-  if(NOT missing)
-    return()
-  endif()
-  set(libraries "")
-  foreach(reference ${missing})
-    set(known FALSE)
-    foreach(lib Renderer Skins Input)
-      if(NOT EXISTS ${prefix}/${LIBDIR}/lib${lib}.so AND reference MATCHES "`(${names_${lib}})")
-        set(known TRUE)
-        list(APPEND libraries ${lib})
-      endif()
-    endforeach()
-    if(NOT known)
-      return()
-    endif()
-  endforeach()
-  list(REMOVE_DUPLICATES libraries)
-  message("SKIPPED: the engine calls ${libraries}, not built yet, so nothing can link it:\n${missing}")
-  # A normal exit, so that ctest's SKIP_REGULAR_EXPRESSION decides.
-  set(SKIPPED TRUE PARENT_SCOPE)
 endfunction()
 
 set(prefix ${WORK_DIR}/prefix)
@@ -68,14 +39,7 @@ endif()
 Step_Run("configuring the consumer" ${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
   -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_CXX_COMPILER=${CXX}
   "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}")
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT result EQUAL 0)
-  Build_ExplainMissingLibrary("${out}${err}")
-  if(SKIPPED)
-    return()
-  endif()
-  message(FATAL_ERROR "building the consumer failed (${result}):\n${out}\n${err}")
-endif()
+Step_Run("building the consumer" ${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 execute_process(COMMAND ${WORK_DIR}/build/consumer WORKING_DIRECTORY ${WORK_DIR}
   RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT result EQUAL 0 OR NOT out MATCHES "consumer ok")

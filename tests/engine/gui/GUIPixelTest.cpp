@@ -108,7 +108,7 @@ protected:
         gui.SetRenderer(&dx);
         gui.Font = &font;
         gui.Text.Font = &font;
-        DemoScreens_Build(gui);
+        screens.Build();
     }
 
     // One frame as the demo draws its screens, saved and read back.
@@ -132,7 +132,8 @@ protected:
 
     CDX dx;
     T_Font font{};
-    CGUI gui;
+    T_DemoScreens screens;
+    CDemoGUI& gui = screens.Gui;
 };
 
 TEST_F(GUIPixel, DemoVideoWindowShowsGradientFrameCaptionsAndMarkers)

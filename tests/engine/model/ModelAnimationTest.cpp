@@ -89,7 +89,7 @@ protected:
     std::vector<T_Joint> joints;
 };
 
-TEST_F(ModelAnimation, not_animated_changes_nothing)
+TEST_F(ModelAnimation, NotAnimatedChangesNothing)
 {
     std::vector<T_JointKey> keys = {Key(0, 0, 0, 0), Key(1000, 0, 0, PI / 2)};
     joints = {Joint(keys)};
@@ -103,7 +103,7 @@ TEST_F(ModelAnimation, not_animated_changes_nothing)
     ExpectMatrixNear(joints[0].BindMatrix, joints[0].FinalMatrix);
 }
 
-TEST_F(ModelAnimation, window_end_loops_or_holds)
+TEST_F(ModelAnimation, WindowEndLoopsOrHolds)
 {
     struct Case {
         float start; // of the window; it ends at 1000
@@ -132,7 +132,7 @@ TEST_F(ModelAnimation, window_end_loops_or_holds)
     }
 }
 
-TEST_F(ModelAnimation, reverse_window_swaps)
+TEST_F(ModelAnimation, ReverseWindowSwaps)
 {
     model.SetAnimationSequenz(1000.0f, 0.0f);
     EXPECT_TRUE(model.Reverse);
@@ -145,7 +145,7 @@ TEST_F(ModelAnimation, reverse_window_swaps)
     EXPECT_EQ(0.0f, model.SeqEnd);
 }
 
-TEST_F(ModelAnimation, interpolates_between_rotation_keys)
+TEST_F(ModelAnimation, InterpolatesBetweenRotationKeys)
 {
     std::vector<T_JointKey> keys = {Key(0, 0, 0, 0), Key(1000, 0, 0, PI / 2)};
     joints = {Joint(keys)};
@@ -158,7 +158,7 @@ TEST_F(ModelAnimation, interpolates_between_rotation_keys)
 
 // Reverse play with ReverseBase = SeqStart + SeqEnd runs from SeqStart down; the key search follows
 // the clock backwards instead of staying at the key it reached first.
-TEST_F(ModelAnimation, reverse_play_follows_the_clock_down)
+TEST_F(ModelAnimation, ReversePlayFollowsTheClockDown)
 {
     std::vector<T_JointKey> keys = {Key(0, 0, 0, 0), Key(500, 0, 0, PI / 4), Key(1000, 0, 0, PI / 2)};
     joints = {Joint(keys)};
@@ -175,7 +175,7 @@ TEST_F(ModelAnimation, reverse_play_follows_the_clock_down)
     ExpectMatrixNear(Identity(), joints[0].FinalMatrix);
 }
 
-TEST_F(ModelAnimation, outside_the_keys_holds_the_nearest_key)
+TEST_F(ModelAnimation, OutsideTheKeysHoldsTheNearestKey)
 {
     struct Case {
         DWORD elapsed;
@@ -197,7 +197,7 @@ TEST_F(ModelAnimation, outside_the_keys_holds_the_nearest_key)
     ExpectMatrixNear(RotationZ(0.7f), joints[0].FinalMatrix);
 }
 
-TEST_F(ModelAnimation, joints_without_rotation_keys_keep_their_bind_matrix)
+TEST_F(ModelAnimation, JointsWithoutRotationKeysKeepTheirBindMatrix)
 {
     std::vector<T_JointKey> none;
     std::vector<T_JointKey> first = {Key(0, 5, 5, 5), Key(300, 5, 5, 5), Key(600, 5, 5, 5)};
@@ -212,7 +212,7 @@ TEST_F(ModelAnimation, joints_without_rotation_keys_keep_their_bind_matrix)
 }
 
 // The child's matrix is the parent's matrix times its own: parent first, then child (row vectors).
-TEST_F(ModelAnimation, chain_multiplies_in_parent_order)
+TEST_F(ModelAnimation, ChainMultipliesInParentOrder)
 {
     std::vector<T_JointKey> parentKeys = {Key(0, 0, 0, PI / 2)};
     std::vector<T_JointKey> childKeys = {Key(0, 0, 0, 0)};
@@ -231,7 +231,7 @@ TEST_F(ModelAnimation, chain_multiplies_in_parent_order)
     EXPECT_NEAR(5.0f, child.m[14], 1e-5f);
 }
 
-TEST_F(ModelAnimation, reset_restores_bind_matrices_and_key_search)
+TEST_F(ModelAnimation, ResetRestoresBindMatricesAndKeySearch)
 {
     std::vector<T_JointKey> keys = {Key(0, 0, 0, 0), Key(1000, 0, 0, 1)};
     joints = {Joint(keys)};
@@ -244,7 +244,7 @@ TEST_F(ModelAnimation, reset_restores_bind_matrices_and_key_search)
     ExpectMatrixNear(joints[0].BindMatrix, joints[0].FinalMatrix);
 }
 
-TEST(Quaternion, from_angles_and_matrix_layout)
+TEST(Quaternion, FromAnglesAndMatrixLayout)
 {
     const T_Quaternion q = Quaternion_FromAngles({0.0f, 0.0f, PI / 2});
     EXPECT_NEAR(0.0f, q.x, 1e-6f);
@@ -261,7 +261,7 @@ TEST(Quaternion, from_angles_and_matrix_layout)
     }
 }
 
-TEST(Quaternion, slerp_cases)
+TEST(Quaternion, SlerpCases)
 {
     const T_Quaternion zero = Quaternion_FromAngles({0.0f, 0.0f, 0.0f});
     const T_Quaternion quarter = Quaternion_FromAngles({0.0f, 0.0f, PI / 2});
@@ -281,7 +281,7 @@ TEST(Quaternion, slerp_cases)
     ExpectMatrixNear(RotationZ(PI / 4), Quaternion_ToMatrix(Quaternion_Slerp(zero, negated, 0.5f)));
 }
 
-TEST(Quaternion, opposite_quaternions_blend_to_unit_length)
+TEST(Quaternion, OppositeQuaternionsBlendToUnitLength)
 {
     const T_Quaternion p = Quaternion_FromAngles({0.3f, 1.1f, -0.4f});
     const T_Quaternion opposite = {-p.x, -p.y, -p.z, -p.w};
@@ -295,7 +295,7 @@ TEST(Quaternion, opposite_quaternions_blend_to_unit_length)
     }
 }
 
-TEST(Model, center_object_moves_only_the_center_box)
+TEST(Model, CenterObjectMovesOnlyTheCenterBox)
 {
     CModel model;
     model.CenterBox[0] = {1, 1, 1};

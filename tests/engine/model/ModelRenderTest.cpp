@@ -28,7 +28,7 @@ bool LoadBlock(CQuentaModel& model, const T_ModelSource& source)
     return ok;
 }
 
-TEST(ModelRender, draws_each_mesh_with_its_material_texture_and_alpha_test)
+TEST(ModelRender, DrawsEachMeshWithItsMaterialTextureAndAlphaTest)
 {
     ModelRendererFixture renderer("model_render_log.txt");
     ASSERT_TRUE(renderer.DeviceReady);
@@ -75,7 +75,7 @@ TEST(ModelRender, draws_each_mesh_with_its_material_texture_and_alpha_test)
 // The off-screen OpenGL device: a textured quad filling the view, whose texels have alpha 255, 8, 7
 // and 0. The alpha test (reference 8, greater-or-equal) keeps the first two and drops the others,
 // which leaves the clear colour.
-TEST(ModelRender, textured_quad_with_alpha_test_on_the_gl_device)
+TEST(ModelRender, TexturedQuadWithAlphaTestOnTheGLDevice)
 {
     if (!std::getenv("DISPLAY"))
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -139,7 +139,7 @@ TEST(ModelRender, textured_quad_with_alpha_test_on_the_gl_device)
     stbi_image_free(pixels);
 }
 
-TEST(ModelMilkShape, writes_its_line_and_fails)
+TEST(ModelMilkShape, WritesItsLineAndFails)
 {
     const char* log = "milkshape_log.txt";
     std::remove(log);

@@ -88,7 +88,7 @@ protected:
     CQuentaModel model;
 };
 
-TEST_F(QuentaModelLoad, both_layouts_load_what_the_writer_wrote)
+TEST_F(QuentaModelLoad, BothLayoutsLoadWhatTheWriterWrote)
 {
     ASSERT_TRUE(renderer.DeviceReady);
     const T_ModelSource source = ModelSource_Sample();
@@ -148,7 +148,7 @@ TEST_F(QuentaModelLoad, both_layouts_load_what_the_writer_wrote)
     }
 }
 
-TEST_F(QuentaModelLoad, texture_names_of_three_characters_are_looked_up)
+TEST_F(QuentaModelLoad, TextureNamesOfThreeCharactersAreLookedUp)
 {
     T_ModelSource source = ModelSource_Sample();
     source.Materials[1].Texture = "abx"; // three characters, no such file
@@ -160,7 +160,7 @@ TEST_F(QuentaModelLoad, texture_names_of_three_characters_are_looked_up)
     }
 }
 
-TEST_F(QuentaModelLoad, models_without_meshes_still_read_their_bounds)
+TEST_F(QuentaModelLoad, ModelsWithoutMeshesStillReadTheirBounds)
 {
     T_ModelSource source = ModelSource_Sample();
     source.Meshes.clear();
@@ -175,7 +175,7 @@ TEST_F(QuentaModelLoad, models_without_meshes_still_read_their_bounds)
     }
 }
 
-TEST_F(QuentaModelLoad, model_file_logs_every_field_in_order)
+TEST_F(QuentaModelLoad, ModelFileLogsEveryFieldInOrder)
 {
     T_ModelSource source;
     source.Materials.resize(1);
@@ -226,7 +226,7 @@ TEST_F(QuentaModelLoad, model_file_logs_every_field_in_order)
 
 // Every prefix of a valid file or block is refused without reading past it, and leaves the model
 // empty with a log line naming what ran out.
-TEST_F(QuentaModelLoad, every_truncation_is_refused)
+TEST_F(QuentaModelLoad, EveryTruncationIsRefused)
 {
     T_ModelSource source = ModelSource_Sample();
     source.Meshes.resize(1);
@@ -249,7 +249,7 @@ TEST_F(QuentaModelLoad, every_truncation_is_refused)
     }
 }
 
-TEST_F(QuentaModelLoad, damaged_counts_and_indices_are_refused)
+TEST_F(QuentaModelLoad, DamagedCountsAndIndicesAreRefused)
 {
     struct Case {
         const char* what;
@@ -275,7 +275,7 @@ TEST_F(QuentaModelLoad, damaged_counts_and_indices_are_refused)
 }
 
 // Counts far beyond the data are refused before anything is allocated for them.
-TEST_F(QuentaModelLoad, counts_beyond_the_data_are_refused)
+TEST_F(QuentaModelLoad, CountsBeyondTheDataAreRefused)
 {
     const T_ModelSource source = ModelSource_Sample();
     struct Case {
@@ -308,7 +308,7 @@ TEST_F(QuentaModelLoad, counts_beyond_the_data_are_refused)
 
 // A stream that cannot seek gives no size to check counts against: a false count must run out of
 // data, not memory. The file is reached as a pipe through its /proc path, the block as the pipe.
-TEST_F(QuentaModelLoad, false_counts_in_a_pipe_run_out_of_data)
+TEST_F(QuentaModelLoad, FalseCountsInAPipeRunOutOfData)
 {
     const T_ModelSource source = ModelSource_Sample();
     struct Case {
@@ -347,7 +347,7 @@ TEST_F(QuentaModelLoad, false_counts_in_a_pipe_run_out_of_data)
     }
 }
 
-TEST_F(QuentaModelLoad, unreadable_path_leaves_the_model_unchanged)
+TEST_F(QuentaModelLoad, UnreadablePathLeavesTheModelUnchanged)
 {
     ASSERT_TRUE(Load(Layout::File, Layout_Bytes(Layout::File, ModelSource_Sample())));
     const std::string before = renderer.LogText();
@@ -360,7 +360,7 @@ TEST_F(QuentaModelLoad, unreadable_path_leaves_the_model_unchanged)
 
 // Copies share the arrays; whichever copy goes or reloads first, the others stay valid, and the
 // arrays are released once (the sanitizer build checks both).
-TEST_F(QuentaModelLoad, copies_share_arrays_and_release_them_once)
+TEST_F(QuentaModelLoad, CopiesShareArraysAndReleaseThemOnce)
 {
     ASSERT_TRUE(Load(Layout::Block, Layout_Bytes(Layout::Block, ModelSource_Sample())));
     auto* copy = new CQuentaModel(model);
@@ -379,7 +379,7 @@ TEST_F(QuentaModelLoad, copies_share_arrays_and_release_them_once)
     EXPECT_EQ(TEXTURE_CLEAR, assigned.Materials[1].Texture);
 }
 
-TEST_F(QuentaModelLoad, without_renderer_loads_silently_without_textures)
+TEST_F(QuentaModelLoad, WithoutRendererLoadsSilentlyWithoutTextures)
 {
     model.Renderer = nullptr;
     for (Layout layout : {Layout::File, Layout::Block}) {

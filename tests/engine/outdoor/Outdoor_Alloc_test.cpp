@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(ZoneAllocation, a_refused_level_leaves_every_sector_empty_and_the_index_lists_log_it)
+TEST(ZoneAllocation, ARefusedLevelLeavesEverySectorEmptyAndTheIndexListsLogIt)
 {
     struct Case {
         const char* name;
@@ -56,7 +56,7 @@ TEST(ZoneAllocation, a_refused_level_leaves_every_sector_empty_and_the_index_lis
     }
 }
 
-TEST(ZoneAllocation, a_refused_node_array_refuses_the_zone)
+TEST(ZoneAllocation, ARefusedNodeArrayRefusesTheZone)
 {
     const std::string path = Zone_WriteFixture(Zone_Sectors(2, [](float, float) { return 3.0f; }));
     T_TestLog log;

@@ -9,7 +9,7 @@ namespace {
 float Bumpy(float x, float z) { return 4.0f * std::sin(x * 0.21f) * std::cos(z * 0.17f) + 0.05f * x; }
 float Linear(float x, float z) { return 0.25f * x - 0.5f * z + 3.0f; }
 
-TEST(TerrainHeight, grid_vertices_give_their_own_height)
+TEST(TerrainHeight, GridVerticesGiveTheirOwnHeight)
 {
     COutdoor terrain;
     ASSERT_TRUE(terrain.Zone_Load(&Zone_WriteFixture(Zone_Sectors(2, Bumpy))[0]));
@@ -22,7 +22,7 @@ TEST(TerrainHeight, grid_vertices_give_their_own_height)
             }
 }
 
-TEST(TerrainHeight, flat_and_linear_sectors_give_the_plane_anywhere_inside)
+TEST(TerrainHeight, FlatAndLinearSectorsGiveThePlaneAnywhereInside)
 {
     COutdoor flat, linear;
     ASSERT_TRUE(flat.Zone_Load(&Zone_WriteFixture(Zone_Sectors(2, [](float, float) { return 7.5f; }))[0]));
@@ -37,7 +37,7 @@ TEST(TerrainHeight, flat_and_linear_sectors_give_the_plane_anywhere_inside)
     }
 }
 
-TEST(TerrainHeight, border_points_go_to_the_leaf_visited_last)
+TEST(TerrainHeight, BorderPointsGoToTheLeafVisitedLast)
 {
     COutdoor terrain;
     ASSERT_TRUE(terrain.Zone_Load(&Zone_WriteFixture(Zone_Sectors(2, Linear))[0]));
@@ -50,7 +50,7 @@ TEST(TerrainHeight, border_points_go_to_the_leaf_visited_last)
     }
 }
 
-TEST(TerrainHeight, points_off_the_zone_or_the_grid_give_the_signals)
+TEST(TerrainHeight, PointsOffTheZoneOrTheGridGiveTheSignals)
 {
     // Leaf 4 (x 32..64, z 0..32) gets a smaller grid (x 32..60, z 0..28); leaf 1 gets no sector.
     std::vector<T_ZoneSector> sectors = Zone_Sectors(2, Linear);
@@ -79,7 +79,7 @@ TEST(TerrainHeight, points_off_the_zone_or_the_grid_give_the_signals)
 
 namespace {
 
-TEST(TerrainHeight, the_height_query_finds_the_same_leaf_as_the_tree_search)
+TEST(TerrainHeight, TheHeightQueryFindsTheSameLeafAsTheTreeSearch)
 {
     COutdoor terrain;
     ASSERT_TRUE(terrain.Zone_Load(&Zone_WriteFixture(Zone_Sectors(4, Bumpy))[0]));
@@ -95,7 +95,7 @@ TEST(TerrainHeight, the_height_query_finds_the_same_leaf_as_the_tree_search)
         }
 }
 
-TEST(TerrainHeight, grids_that_are_not_regular_answer_from_their_vertices)
+TEST(TerrainHeight, GridsThatAreNotRegularAnswerFromTheirVertices)
 {
     // Leaf 3 gets a grid 1.75 apart (sorted rows and columns, not the regular 2-unit grid); leaf 4 a
     // regular grid with one vertex of its last row moved out of order (searched from the start).
@@ -145,7 +145,7 @@ float Height_Plain(const T_QuadNode& leaf, T_Vector3D point)
     return IP_Vector_Plane(&point, &down, &plane).y;
 }
 
-TEST(TerrainHeight, answers_are_those_of_the_plain_search_and_the_triangle_plane)
+TEST(TerrainHeight, AnswersAreThoseOfThePlainSearchAndTheTrianglePlane)
 {
     // Leaf 3: a regular grid; leaf 4: rows and columns 1.75 apart; leaf 1: one vertex out of order;
     // leaf 2: a regular grid again. All bumpy, so that a wrong triangle gives a wrong height.

@@ -17,7 +17,7 @@ struct TreeCase {
 
 class ZoneTree : public ::testing::TestWithParam<TreeCase> {};
 
-TEST_P(ZoneTree, node_count_depth_and_log_lines_follow_the_sector_count)
+TEST_P(ZoneTree, NodeCountDepthAndLogLinesFollowTheSectorCount)
 {
     const TreeCase& tc = GetParam();
     const std::string path = Zone_WriteFixture(Zone_Sectors(tc.width, Flat));
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ZoneTree,
                                            TreeCase{16, 4, 3, 21, 16384}, TreeCase{64, 8, 4, 85, 65536},
                                            TreeCase{256, 16, 5, 341, 262144}));
 
-TEST(ZoneLoad, leaves_of_four_sectors_and_children_of_sixteen_are_numbered_as_built)
+TEST(ZoneLoad, LeavesOfFourSectorsAndChildrenOfSixteenAreNumberedAsBuilt)
 {
     COutdoor four;
     ASSERT_TRUE(four.Zone_Load(&Zone_WriteFixture(Zone_Sectors(2, Flat))[0]));
@@ -111,7 +111,7 @@ struct PlacementCase {
     int leaf; // -1: dropped
 };
 
-TEST(ZoneLoad, sectors_crossing_a_leaf_border_are_dropped_and_shared_bounds_accepted)
+TEST(ZoneLoad, SectorsCrossingALeafBorderAreDroppedAndSharedBoundsAccepted)
 {
     const PlacementCase cases[] = {
         {"exact leaf", {0, 0, 0}, {32, 0, 32}, 3},
@@ -139,7 +139,7 @@ TEST(ZoneLoad, sectors_crossing_a_leaf_border_are_dropped_and_shared_bounds_acce
     }
 }
 
-TEST(ZoneLoad, texture_coordinates_are_one_512th_of_the_world_position_on_every_level)
+TEST(ZoneLoad, TextureCoordinatesAreOne512thOfTheWorldPositionOnEveryLevel)
 {
     COutdoor terrain;
     ASSERT_TRUE(terrain.Zone_Load(&Zone_WriteFixture(Zone_Sectors(8, Bumpy))[0]));
@@ -162,7 +162,7 @@ TEST(ZoneLoad, texture_coordinates_are_one_512th_of_the_world_position_on_every_
     }
 }
 
-TEST(ZoneLoad, levels_take_every_step_th_vertex_and_index_cells_in_a_checkerboard_facing_up)
+TEST(ZoneLoad, LevelsTakeEveryStepThVertexAndIndexCellsInACheckerboardFacingUp)
 {
     COutdoor terrain;
     ASSERT_TRUE(terrain.Zone_Load(&Zone_WriteFixture(Zone_Sectors(1, Bumpy))[0]));
@@ -212,7 +212,7 @@ void Bytes_PutU32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value)
 
 constexpr size_t RECORD = 28 + 24 * 289;
 
-TEST(ZoneLoad, damaged_files_are_refused_and_leave_no_zone)
+TEST(ZoneLoad, DamagedFilesAreRefusedAndLeaveNoZone)
 {
     const DamageCase cases[] = {
         {"empty", [](std::vector<uint8_t>& b) { b.clear(); }, "file shorter than its sector count"},
@@ -261,7 +261,7 @@ TEST(ZoneLoad, damaged_files_are_refused_and_leave_no_zone)
 }
 
 // Sector faults: the zone loads, the sector is skipped with a log line naming it.
-TEST(ZoneLoad, bad_sectors_are_skipped_with_a_log_line)
+TEST(ZoneLoad, BadSectorsAreSkippedWithALogLine)
 {
     struct SkipCase {
         const char* name;
@@ -296,7 +296,7 @@ TEST(ZoneLoad, bad_sectors_are_skipped_with_a_log_line)
     }
 }
 
-TEST(ZoneLoad, missing_file_and_second_load_are_refused)
+TEST(ZoneLoad, MissingFileAndSecondLoadAreRefused)
 {
     T_TestLog log;
     COutdoor terrain;
@@ -321,7 +321,7 @@ TEST(ZoneLoad, missing_file_and_second_load_are_refused)
 
 namespace {
 
-TEST(ZoneLoad, construction_gives_the_documented_defaults)
+TEST(ZoneLoad, ConstructionGivesTheDocumentedDefaults)
 {
     COutdoor terrain;
     EXPECT_EQ(terrain.TerrainTexture, 64000u);

@@ -18,7 +18,7 @@ struct LodCase {
     bool flags[4]; // +z, +x, -z, -x
 };
 
-TEST(SectorLod, level_and_coarser_neighbour_flags_follow_the_probe_distances)
+TEST(SectorLod, LevelAndCoarserNeighbourFlagsFollowTheProbeDistances)
 {
     COutdoor terrain;
     ASSERT_TRUE(terrain.Zone_Load(&Zone_WriteFixture(Zone_Sectors(8, Bumpy))[0]));
@@ -53,7 +53,7 @@ struct StitchCase {
     bool flags[4];
 };
 
-TEST(SectorLod, stitching_moves_exactly_the_odd_vertices_of_flagged_edges)
+TEST(SectorLod, StitchingMovesExactlyTheOddVerticesOfFlaggedEdges)
 {
     COutdoor terrain;
     ASSERT_TRUE(terrain.Zone_Load(&Zone_WriteFixture(Zone_Sectors(2, Bumpy))[0]));

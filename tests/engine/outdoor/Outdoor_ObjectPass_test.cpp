@@ -75,7 +75,7 @@ protected:
     }
 };
 
-TEST_F(ObjectPass, one_skin_in_one_node_draws_newest_first_then_again_without_state)
+TEST_F(ObjectPass, OneSkinInOneNodeDrawsNewestFirstThenAgainWithoutState)
 {
     Object_Add(10, 10); // A
     Object_Add(14, 12); // B
@@ -101,7 +101,7 @@ TEST_F(ObjectPass, one_skin_in_one_node_draws_newest_first_then_again_without_st
     EXPECT_EQ(Terrain.LastSkin, Box);
 }
 
-TEST_F(ObjectPass, nothing_of_a_frame_outside_the_zone_is_drawn)
+TEST_F(ObjectPass, NothingOfAFrameOutsideTheZoneIsDrawn)
 {
     Object_Add(10, 10);
     Object_Add(40, 40);

@@ -12,7 +12,7 @@ struct QuadCase {
     int node;
 };
 
-TEST(StaticObjects, placed_boxes_go_to_the_smallest_node_around_them)
+TEST(StaticObjects, PlacedBoxesGoToTheSmallestNodeAroundThem)
 {
     COutdoor terrain;
     ASSERT_TRUE(terrain.Zone_Load(&Zone_WriteFixture(Zone_Sectors(8, Flat))[0]));
@@ -45,7 +45,7 @@ TEST(StaticObjects, placed_boxes_go_to_the_smallest_node_around_them)
     EXPECT_EQ(empty.Get_BoundingQuad(&box, &position, &rotation), 0);
 }
 
-TEST(StaticObjects, lists_run_newest_first_and_remove_all_empties_the_tree)
+TEST(StaticObjects, ListsRunNewestFirstAndRemoveAllEmptiesTheTree)
 {
     COutdoor terrain;
     ASSERT_TRUE(terrain.Zone_Load(&Zone_WriteFixture(Zone_Sectors(4, Flat))[0]));

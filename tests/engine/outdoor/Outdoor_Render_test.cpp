@@ -53,7 +53,7 @@ protected:
     }
 };
 
-TEST_F(TerrainPass, the_loader_builds_one_vertex_buffer_per_level_and_five_shared_index_buffers)
+TEST_F(TerrainPass, TheLoaderBuildsOneVertexBufferPerLevelAndFiveSharedIndexBuffers)
 {
     Zone_Setup(2);
     for (unsigned level = 0; level < 5; ++level) {
@@ -76,7 +76,7 @@ TEST_F(TerrainPass, the_loader_builds_one_vertex_buffer_per_level_and_five_share
     EXPECT_EQ(Device->Count("CreateIndexBuffer"), 5u);
 }
 
-TEST_F(TerrainPass, a_frame_with_every_sector_behind_the_camera_draws_the_sky_and_no_terrain)
+TEST_F(TerrainPass, AFrameWithEverySectorBehindTheCameraDrawsTheSkyAndNoTerrain)
 {
     Zone_Setup(2);
     Camera.SetPosition(32.0f, 10.0f, -300.0f);
@@ -89,7 +89,7 @@ TEST_F(TerrainPass, a_frame_with_every_sector_behind_the_camera_draws_the_sky_an
     EXPECT_EQ(Index_Binds(), 0u);
 }
 
-TEST_F(TerrainPass, sectors_at_one_level_bind_the_index_buffer_once_and_count_512_triangles_each)
+TEST_F(TerrainPass, SectorsAtOneLevelBindTheIndexBufferOnceAndCount512TrianglesEach)
 {
     Zone_Setup(2);
     Camera.SetPosition(32.0f, 40.0f, -30.0f);
@@ -124,7 +124,7 @@ TEST_F(TerrainPass, sectors_at_one_level_bind_the_index_buffer_once_and_count_51
     EXPECT_LE(Dx.PolyCount - before, 4u * 512u + skyTriangles);
 }
 
-TEST_F(TerrainPass, mixed_levels_rebind_only_on_a_level_change_and_draw_each_sector_at_its_level)
+TEST_F(TerrainPass, MixedLevelsRebindOnlyOnALevelChangeAndDrawEachSectorAtItsLevel)
 {
     Zone_Setup(8, 1000.0f);
     Camera.SetPosition(8.0f, 30.0f, 8.0f);
@@ -157,7 +157,7 @@ TEST_F(TerrainPass, mixed_levels_rebind_only_on_a_level_change_and_draw_each_sec
     EXPECT_EQ(Index_Binds(), changes);
 }
 
-TEST_F(TerrainPass, device_state_during_the_sector_draws_and_after_the_pass)
+TEST_F(TerrainPass, DeviceStateDuringTheSectorDrawsAndAfterThePass)
 {
     Zone_Setup(2);
     // Two textures of different sizes: the base texture on stage 0, the detail texture on stage 1.
@@ -240,7 +240,7 @@ TEST_F(TerrainPass, device_state_during_the_sector_draws_and_after_the_pass)
     EXPECT_EQ(material.Specular.r + material.Emissive.g + material.Power, 0.0f);
 }
 
-TEST_F(TerrainPass, stitching_uploads_only_when_the_flags_change)
+TEST_F(TerrainPass, StitchingUploadsOnlyWhenTheFlagsChange)
 {
     Zone_Setup(2);
     const int node = int(Leaf_At(Terrain, 10, 10));

@@ -17,7 +17,7 @@ protected:
     void TearDown() override { Shim_SetManualClock(false); }
 };
 
-TEST_F(WorldTime, readings_are_the_start_plus_the_simulated_time_elapsed)
+TEST_F(WorldTime, ReadingsAreTheStartPlusTheSimulatedTimeElapsed)
 {
     const ClockCase cases[] = {
         {"an hour in 150 s", {12, 0, 0}, 3600, 5000, 150000, {13, 0, 0}},
@@ -53,7 +53,7 @@ TEST_F(WorldTime, readings_are_the_start_plus_the_simulated_time_elapsed)
     }
 }
 
-TEST_F(WorldTime, a_new_day_length_restarts_from_the_last_reading)
+TEST_F(WorldTime, ANewDayLengthRestartsFromTheLastReading)
 {
     Shim_SetManualClock(true, 1000);
     COutdoor terrain;
@@ -74,7 +74,7 @@ TEST_F(WorldTime, a_new_day_length_restarts_from_the_last_reading)
 
 namespace {
 
-TEST(LightOfTheHour, colours_blend_from_this_hour_to_the_next_truncating_toward_zero)
+TEST(LightOfTheHour, ColoursBlendFromThisHourToTheNextTruncatingTowardZero)
 {
     COutdoor terrain;
     const struct { uint32_t hour, minute, color; } defaults[] = {

@@ -2,6 +2,7 @@
 #include "GLTestContext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 TEST_F(GLDeviceTest, VertexColoursIn2D)
@@ -777,4 +778,379 @@ TEST_F(GLDeviceTest, WireframeDrawsEdgesOnly)
     Quad_Draw(Device.get(), -0.51f, -0.51f, 0.51f, 0.51f, 0.5f, 0xFFFFFFFF);
     Frame_Read();
     EXPECT_TRUE(Colour_Near(Pixel(20, 32), 0xFFFFFFFF));
+}
+
+namespace {
+struct T_PSizeVertex {
+    float x, y, z;
+    float size;
+    D3DCOLOR colour;
+};
+
+void Point_Draw(IDirect3DDevice9* dev, DWORD fvf, const void* vertex, UINT stride)
+{
+    dev->SetFVF(fvf);
+    ASSERT_EQ(D3D_OK, dev->DrawPrimitiveUP(D3DPT_POINTLIST, 1, vertex, stride));
+}
+} // namespace
+
+// Direct3D sizes a scaled point as viewportHeight * size * sqrt(1 / (A + B d + C d^2)) with d the full
+// eye distance; the size comes from the vertex where it carries one; size 0 draws nothing.
+TEST_F(GLDeviceTest, PointSizeFromFullEyeDistanceVertexAndZero)
+{
+    Projection_Perspective(1.5707964f, 1.0f, 10.0f);
+    Device->SetRenderState(D3DRS_POINTSIZE_MIN, D3D_FloatBits(0.0f));
+    // (2.4, 0, 3.2) lies 4 from the eye (3.2 deep): 64 * 1.1 * sqrt(1 / 21) = 15.4 pixels, centred on pixel 56
+    // (eye depth alone would give 18.5).
+    Device->SetRenderState(D3DRS_POINTSCALEENABLE, TRUE);
+    Device->SetRenderState(D3DRS_POINTSIZE, D3D_FloatBits(1.1f));
+    for (D3DRENDERSTATETYPE s : {D3DRS_POINTSCALE_A, D3DRS_POINTSCALE_B, D3DRS_POINTSCALE_C})
+        Device->SetRenderState(s, D3D_FloatBits(1.0f));
+    const T_PDVertex offAxis = {2.4f, 0.0f, 3.2f, 0xFFFFFFFF};
+    Point_Draw(Device.get(), FVF_PD, &offAxis, sizeof(offAxis));
+    Frame_Read();
+    Png_Save("point_scale.png");
+    EXPECT_EQ(15u, Row_Count(32, 0xFFFFFFFF));
+    EXPECT_EQ(15u, Column_Count(56, 0xFFFFFFFF));
+
+    const struct {
+        const char* name;
+        bool vertexSize;
+        float size;
+        unsigned pixels;
+    } cases[] = {
+        {"POINTSIZE in pixels", false, 7.0f, 7},
+        {"fractional POINTSIZE: the exact square", false, 6.4f, 7}, // covers 28.8 .. 35.2
+        {"POINTSIZE 0 draws nothing", false, 0.0f, 0},
+        {"per-vertex size wins over POINTSIZE", true, 5.0f, 5},
+        {"per-vertex size 0 draws nothing", true, 0.0f, 0},
+    };
+    Device->SetRenderState(D3DRS_POINTSCALEENABLE, FALSE);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear();
+        Device->SetRenderState(D3DRS_POINTSIZE, D3D_FloatBits(11.0f)); // drawn once first: a stale size shows
+        const T_PDVertex before = {-0.5f, -0.5f, 2.0f, 0xFF00FF00};
+        Point_Draw(Device.get(), FVF_PD, &before, sizeof(before));
+        Device->SetRenderState(D3DRS_POINTSIZE, D3D_FloatBits(c.vertexSize ? 9.0f : c.size));
+        const T_PSizeVertex sized = {0.0f, 0.0f, 2.0f, c.size, 0xFFFFFFFF};
+        const T_PDVertex plain = {0.0f, 0.0f, 2.0f, 0xFFFFFFFF};
+        if (c.vertexSize)
+            Point_Draw(Device.get(), D3DFVF_XYZ | D3DFVF_PSIZE | D3DFVF_DIFFUSE, &sized, sizeof(sized));
+        else
+            Point_Draw(Device.get(), FVF_PD, &plain, sizeof(plain));
+        Frame_Read();
+        EXPECT_EQ(c.pixels, Row_Count(32, 0xFFFFFFFF));
+        EXPECT_EQ(11u, Row_Count(40, 0xFF00FF00)); // the earlier point at (24, 40)
+    }
+}
+
+namespace {
+struct T_PNDSVertex {
+    float x, y, z;
+    float nx, ny, nz;
+    D3DCOLOR diffuse, specular;
+};
+constexpr DWORD FVF_PNDS = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_SPECULAR;
+
+// A quad x0..x1 across the frame's height at eye depth 0.5, facing the camera (normal -z).
+void LitQuad_Draw(IDirect3DDevice9* dev, float x0, float x1, D3DCOLOR diffuse, D3DCOLOR specular, DWORD fvf = FVF_PNDS)
+{
+    const T_PNDSVertex v[4] = {{x0, 1, 0.5f, 0, 0, -1, diffuse, specular}, {x1, 1, 0.5f, 0, 0, -1, diffuse, specular},
+                               {x0, -1, 0.5f, 0, 0, -1, diffuse, specular}, {x1, -1, 0.5f, 0, 0, -1, diffuse, specular}};
+    dev->SetFVF(fvf);
+    dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    ASSERT_EQ(D3D_OK, dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(T_PNDSVertex)));
+}
+
+D3DLIGHT9 Light_Directional(float x, float y, float z)
+{
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Direction = {x, y, z};
+    return light;
+}
+} // namespace
+
+// Beyond Range a point light gives nothing (ambient term included); lights live at any index.
+TEST_F(GLDeviceTest, PointLightRangeCutOffAtAnyIndex)
+{
+    Projection_Ortho();
+    Device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    Device->SetRenderState(D3DRS_AMBIENT, 0);
+    D3DMATERIAL9 material{};
+    material.Ambient = {1, 1, 1, 1};
+    Device->SetMaterial(&material);
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_POINT;
+    light.Position = {-3.0f, 0.0f, 0.0f};
+    light.Ambient = {1.0f, 0.0f, 0.0f, 1.0f};
+    light.Attenuation0 = 1.0f;
+    light.Range = 3.0f;
+    ASSERT_EQ(D3D_OK, Device->SetLight(100, &light));
+    ASSERT_EQ(D3D_OK, Device->LightEnable(100, TRUE));
+    D3DLIGHT9 green = light;
+    green.Position = {3.0f, 0.0f, 0.0f};
+    green.Ambient = {0.0f, 0.5f, 0.0f, 1.0f};
+    ASSERT_EQ(D3D_OK, Device->SetLight(7000, &green));
+    ASSERT_EQ(D3D_OK, Device->LightEnable(7000, TRUE));
+    // Left quad: every vertex within 2.8 of the red light and beyond 3.5 of the green one; the right quad
+    // the other way round.
+    LitQuad_Draw(Device.get(), -1.0f, -0.5f, 0xFFFFFFFF, 0, D3DFVF_XYZ | D3DFVF_NORMAL);
+    LitQuad_Draw(Device.get(), 0.5f, 1.0f, 0xFFFFFFFF, 0, D3DFVF_XYZ | D3DFVF_NORMAL);
+    Frame_Read();
+    EXPECT_TRUE(Colour_Near(Pixel(8, 32), 0xFFFF0000));
+    EXPECT_TRUE(Colour_Near(Pixel(56, 32), Colour_Make(0, 0.5f, 0)));
+}
+
+// Specular: H = norm(V + L) with V towards the camera: (0, 0, -1) of the left-handed view space without a
+// local viewer, norm(-position) with one.
+TEST_F(GLDeviceTest, SpecularHalfwayVectorWithAndWithoutLocalViewer)
+{
+    Projection_Ortho();
+    const struct {
+        BOOL localViewer;
+        float expected; // N.H ^ 10 at every vertex
+    } cases[] = {
+        {FALSE, 1.0f},
+        // Vertex (±1, ±1, 0.5): V = (∓2, ∓2, -1) / 3, L = (0, 0, -1), N.H = 4 / sqrt(24).
+        {TRUE, std::pow(4.0f / std::sqrt(24.0f), 10.0f)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "local viewer " << c.localViewer);
+        Clear();
+        Device->SetRenderState(D3DRS_LIGHTING, TRUE);
+        Device->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+        Device->SetRenderState(D3DRS_LOCALVIEWER, c.localViewer);
+        D3DMATERIAL9 material{};
+        material.Specular = {1, 1, 1, 1};
+        material.Power = 10.0f;
+        Device->SetMaterial(&material);
+        D3DLIGHT9 light = Light_Directional(0, 0, 1); // travels away from the camera: lights the quad's front
+        light.Specular = {1, 1, 1, 1};
+        Device->SetLight(0, &light);
+        Device->LightEnable(0, TRUE);
+        LitQuad_Draw(Device.get(), -1, 1, 0xFFFFFFFF, 0, D3DFVF_XYZ | D3DFVF_NORMAL);
+        Frame_Read();
+        EXPECT_TRUE(Colour_Near(Pixel(32, 32), Colour_Make(c.expected, c.expected, c.expected)));
+    }
+}
+
+// Each material colour may come from the vertex's first (diffuse) or second (specular) colour; a source the
+// vertex lacks falls back to the material.
+TEST_F(GLDeviceTest, MaterialSourcesFromEitherVertexColour)
+{
+    Projection_Ortho();
+    const D3DCOLOR first = 0xFF3366CC, second = 0xFFCC6633;
+    const float r1 = 0.2f, g1 = 0.4f, b1 = 0.8f, r2 = 0.8f, g2 = 0.4f, b2 = 0.2f;
+    const struct {
+        const char* name;
+        DWORD diffuse, ambient, specular, emissive;
+        DWORD fvf;
+        float r, g, b; // material: diffuse (0.5, 0.5, 0.5), ambient 0, specular 0, emissive (0, 0, 0.25)
+    } cases[] = {
+        {"diffuse from the second colour", D3DMCS_COLOR2, D3DMCS_MATERIAL, D3DMCS_MATERIAL, D3DMCS_MATERIAL, FVF_PNDS,
+         0.5f * r2, 0.5f * g2, 0.5f * b2 + 0.25f},
+        {"emissive from the second colour", D3DMCS_MATERIAL, D3DMCS_MATERIAL, D3DMCS_MATERIAL, D3DMCS_COLOR2, FVF_PNDS,
+         0.25f + r2, 0.25f + g2, 0.25f + b2},
+        {"ambient from the second, diffuse from the first", D3DMCS_COLOR1, D3DMCS_COLOR2, D3DMCS_MATERIAL,
+         D3DMCS_MATERIAL, FVF_PNDS, 0.5f * r1 + 0.5f * r2, 0.5f * g1 + 0.5f * g2, 0.5f * b1 + 0.5f * b2 + 0.25f},
+        {"specular from the first colour", D3DMCS_MATERIAL, D3DMCS_MATERIAL, D3DMCS_COLOR1, D3DMCS_MATERIAL, FVF_PNDS,
+         0.25f + r1, 0.25f + g1, 0.25f + 0.25f + b1},
+        {"second colour missing: material", D3DMCS_COLOR2, D3DMCS_MATERIAL, D3DMCS_MATERIAL, D3DMCS_COLOR2,
+         D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE, 0.25f, 0.25f, 0.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear();
+        Device->SetRenderState(D3DRS_LIGHTING, TRUE);
+        Device->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+        Device->SetRenderState(D3DRS_LOCALVIEWER, FALSE);
+        Device->SetRenderState(D3DRS_AMBIENT, 0xFF808080);
+        Device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, c.diffuse);
+        Device->SetRenderState(D3DRS_AMBIENTMATERIALSOURCE, c.ambient);
+        Device->SetRenderState(D3DRS_SPECULARMATERIALSOURCE, c.specular);
+        Device->SetRenderState(D3DRS_EMISSIVEMATERIALSOURCE, c.emissive);
+        D3DMATERIAL9 material{};
+        material.Diffuse = {0.5f, 0.5f, 0.5f, 1.0f};
+        material.Emissive = {0.0f, 0.0f, 0.25f, 1.0f};
+        material.Power = 1.0f;
+        Device->SetMaterial(&material);
+        // Head-on light of diffuse 0.5 and specular 1: N.L = N.H = 1.
+        D3DLIGHT9 light = Light_Directional(0, 0, 1);
+        light.Diffuse = {0.5f, 0.5f, 0.5f, 1.0f};
+        light.Specular = {1, 1, 1, 1};
+        Device->SetLight(0, &light);
+        Device->LightEnable(0, TRUE);
+        LitQuad_Draw(Device.get(), -1, 1, first, second, c.fvf);
+        Frame_Read();
+        EXPECT_TRUE(Colour_Near(Pixel(32, 32), Colour_Make(c.r, c.g, c.b)));
+    }
+}
+
+namespace {
+struct T_ScreenVertexDST {
+    float x, y, z, rhw;
+    D3DCOLOR diffuse, specular;
+    float u, v;
+};
+constexpr DWORD FVF_SCREEN_DST = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1;
+} // namespace
+
+// Pre-transformed vertices: with vertex fog and no table fog the fog factor is the specular alpha; no
+// texture transform applies to them.
+TEST_F(GLDeviceTest, PretransformedFogFromSpecularAlphaAndNoTextureTransform)
+{
+    Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    Device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    Device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
+    Device->SetRenderState(D3DRS_FOGCOLOR, 0xFF0000FF);
+    Texture_Row(Device.get(), {0xFFFF0000, 0xFF00FF00}, 0); // u < 0.5 red, above green
+    D3DMATRIX shift = Matrix_Identity();
+    shift._31 = 0.5f; // would move u into the green half
+    Device->SetTransform(D3DTS_TEXTURE0, &shift);
+    Device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+    const D3DCOLOR specular = 0x40000000; // alpha 0.25: a quarter of the texture colour, the rest fog
+    const T_ScreenVertexDST v[4] = {{0, 0, 0.5f, 1, 0xFFFFFFFF, specular, 0.1f, 0.5f},
+                                    {64, 0, 0.5f, 1, 0xFFFFFFFF, specular, 0.1f, 0.5f},
+                                    {0, 64, 0.5f, 1, 0xFFFFFFFF, specular, 0.1f, 0.5f},
+                                    {64, 64, 0.5f, 1, 0xFFFFFFFF, specular, 0.1f, 0.5f}};
+    Device->SetFVF(FVF_SCREEN_DST);
+    ASSERT_EQ(D3D_OK, Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(T_ScreenVertexDST)));
+    Frame_Read();
+    EXPECT_TRUE(Colour_Near(Pixel(32, 32), Colour_Make(0.251f, 0, 0.749f)));
+}
+
+// Table fog with a projection that is not perspective reads the projected z, with a perspective one the
+// eye depth (the existing fog test).
+TEST_F(GLDeviceTest, TableFogWithoutPerspectiveUsesProjectedZ)
+{
+    D3DMATRIX p = Matrix_Identity();
+    p._33 = 0.5f; // projected z = 0.5 * eye z + 0.25
+    p._43 = 0.25f;
+    Device->SetTransform(D3DTS_PROJECTION, &p);
+    Device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    Device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+    Device->SetRenderState(D3DRS_FOGSTART, D3D_FloatBits(0.0f));
+    Device->SetRenderState(D3DRS_FOGEND, D3D_FloatBits(1.0f));
+    Device->SetRenderState(D3DRS_FOGCOLOR, 0xFF0000FF);
+    const float depths[3] = {0.1f, 0.5f, 0.9f};
+    for (int i = 0; i < 3; ++i)
+        Quad_Draw(Device.get(), -1.0f + i * 2.0f / 3.0f, -1, -1.0f + (i + 1) * 2.0f / 3.0f, 1, depths[i], 0xFFFF0000);
+    Frame_Read();
+    for (int i = 0; i < 3; ++i) {
+        const float f = 1.0f - (0.5f * depths[i] + 0.25f);
+        EXPECT_TRUE(Colour_Near(Pixel(10 + 21 * i, 32), Colour_Make(f, 0, 1 - f))) << "eye depth " << depths[i];
+    }
+}
+
+namespace {
+struct T_ScreenVertex {
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+};
+
+// Two triangles of an 8-pixel square at (16, 16), split along a diagonal, as pre-transformed vertices or as
+// the same pixels through the orthographic projection; drawn additively so that a pixel covered twice
+// turns yellow.
+void SplitSquare_Draw(IDirect3DDevice9* dev, bool transformed, bool antiDiagonal)
+{
+    const float o = 16, n = 8;
+    // Corners: 0 top left, 1 top right, 2 bottom right, 3 bottom left (screen pixels, y down).
+    const float corner[4][2] = {{o, o}, {o + n, o}, {o + n, o + n}, {o, o + n}};
+    const int red[3] = {0, 2, 3}, diagonalGreen[3] = {0, 1, 2};
+    const int antiRed[3] = {0, 1, 3}, antiGreen[3] = {1, 2, 3};
+    const int* tris[2] = {antiDiagonal ? antiRed : red, antiDiagonal ? antiGreen : diagonalGreen};
+    const D3DCOLOR colours[2] = {0xFFFF0000, 0xFF00FF00};
+    for (int t = 0; t < 2; ++t) {
+        if (transformed) {
+            T_ScreenVertex v[3];
+            for (int i = 0; i < 3; ++i)
+                v[i] = {corner[tris[t][i]][0], corner[tris[t][i]][1], 0.5f, 1.0f, colours[t]};
+            dev->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+            dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(T_ScreenVertex));
+        } else {
+            T_PDVertex v[3];
+            for (int i = 0; i < 3; ++i)
+                v[i] = {corner[tris[t][i]][0] / 32.0f - 1.0f, 1.0f - corner[tris[t][i]][1] / 32.0f, 0.5f, colours[t]};
+            dev->SetFVF(FVF_PD);
+            dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(T_PDVertex));
+        }
+    }
+}
+} // namespace
+
+// Direct3D's top-left rule: a pixel centre exactly on an edge belongs to the triangle for which that edge is
+// a top or a left edge; pixel centres sit on whole coordinates.
+TEST_F(GLDeviceTest, PixelCentresOnSharedEdgesFollowTheTopLeftRule)
+{
+    for (bool transformed : {true, false})
+        for (bool anti : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (transformed ? "XYZRHW" : "XYZ") << (anti ? " anti-diagonal" : " diagonal"));
+            Clear();
+            Projection_Ortho();
+            Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+            Device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+            Device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+            Device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+            SplitSquare_Draw(Device.get(), transformed, anti);
+            Frame_Read();
+            if (!transformed && !anti)
+                Png_Save("top_left_rule.png");
+            const uint32_t red = 0xFFFF0000, green = 0xFF00FF00, black = 0xFF000000;
+            for (unsigned k = 1; k < 8; ++k) {
+                SCOPED_TRACE(testing::Message() << "k " << k);
+                // Diagonal (0,0)-(8,8): the left edge of the upper-right (green) triangle. Anti-diagonal
+                // (8,0)-(0,8): the left edge of the lower-right (green) triangle.
+                EXPECT_TRUE(Colour_Near(Pixel(16 + k, anti ? 24 - k : 16 + k), green));
+                EXPECT_TRUE(Colour_Near(Pixel(24, 16 + k), black)); // right edge: nobody's
+                EXPECT_TRUE(Colour_Near(Pixel(16 + k, 24), black)); // bottom edge: nobody's
+                EXPECT_TRUE(Colour_Near(Pixel(16, 16 + k), red));   // left edge of the red one
+                EXPECT_TRUE(Colour_Near(Pixel(16 + k, 16), anti ? red : green)); // top edge
+            }
+            EXPECT_TRUE(Colour_Near(Pixel(16, 16), anti ? red : green)); // top left corner: top and left edges
+            EXPECT_TRUE(Colour_Near(Pixel(24, 16), black));
+            EXPECT_TRUE(Colour_Near(Pixel(16, 24), black));
+            EXPECT_TRUE(Colour_Near(Pixel(24, 24), black));
+        }
+}
+
+// Spot light: full inside Theta, nothing outside Phi, ((rho - cos(Phi/2)) / (cos(Theta/2) - cos(Phi/2)))^Falloff
+// between. Each point is one lit vertex, so its colour is the formula at that vertex.
+TEST_F(GLDeviceTest, SpotLightConeBetweenThetaAndPhi)
+{
+    Projection_Perspective(1.5707964f, 1.0f, 10.0f);
+    Device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    Device->SetRenderState(D3DRS_POINTSIZE, D3D_FloatBits(3.0f));
+    D3DMATERIAL9 material{};
+    material.Ambient = {1, 1, 1, 1};
+    Device->SetMaterial(&material);
+    D3DLIGHT9 spot{};
+    spot.Type = D3DLIGHT_SPOT;
+    spot.Ambient = {1, 1, 1, 1};
+    spot.Direction = {0, 0, 1};
+    spot.Attenuation0 = 1.0f;
+    spot.Range = 100.0f;
+    spot.Theta = 0.4f;
+    spot.Phi = 0.8f;
+    spot.Falloff = 2.0f;
+    Device->SetLight(0, &spot);
+    Device->LightEnable(0, TRUE);
+    const float angles[3] = {0.1f, 0.3f, 0.5f};
+    struct T_PNVertex {
+        float x, y, z, nx, ny, nz;
+    };
+    Device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+    for (float a : angles) {
+        const T_PNVertex v = {2.0f * std::sin(a), 0.0f, 2.0f * std::cos(a), 0, 0, -1};
+        ASSERT_EQ(D3D_OK, Device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &v, sizeof(v)));
+    }
+    Frame_Read();
+    const float between = std::pow((std::cos(0.3f) - std::cos(0.4f)) / (std::cos(0.2f) - std::cos(0.4f)), 2.0f);
+    const float expected[3] = {1.0f, between, 0.0f};
+    for (int i = 0; i < 3; ++i) {
+        const unsigned x = static_cast<unsigned>(std::lround(32.0f + 32.0f * std::tan(angles[i])));
+        EXPECT_TRUE(Colour_Near(Pixel(x, 32), Colour_Make(expected[i], expected[i], expected[i])))
+            << "angle " << angles[i];
+    }
 }

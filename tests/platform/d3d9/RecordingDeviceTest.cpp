@@ -98,7 +98,8 @@ TEST(RecordingDevice, RefusesOutOfRangeStateAndKeepsTheRest)
     EXPECT_EQ(D3DERR_INVALIDCALL, dev.SetTransform(static_cast<D3DTRANSFORMSTATETYPE>(1), &m));
     EXPECT_EQ(D3DERR_INVALIDCALL, dev.SetTransform(D3DTS_WORLD, nullptr));
     EXPECT_EQ(D3DERR_INVALIDCALL, dev.SetClipPlane(D3DMAXUSERCLIPPLANES, plane));
-    EXPECT_EQ(D3DERR_INVALIDCALL, dev.SetLight(D3D9_MAX_LIGHTS, &light));
+    EXPECT_EQ(D3DERR_INVALIDCALL, dev.SetLight(0, &light)); // light type 0 is no light type
+    EXPECT_EQ(D3DERR_INVALIDCALL, dev.GetLight(5, &light));  // never set
     EXPECT_EQ(D3DERR_INVALIDCALL, dev.SetFVF(0x8000)); // no such format bit
     const D3DVIEWPORT9 outside = {700, 0, 200, 100, 0, 1};
     EXPECT_EQ(D3DERR_INVALIDCALL, dev.SetViewport(&outside));
@@ -144,6 +145,41 @@ TEST(RecordingDevice, AnswersQueriesWithWhatWasSet)
     EXPECT_EQ(D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE, arg);
     ASSERT_EQ(D3D_OK, dev.SetRenderState(D3DRS_FOGEND, D3D_FloatBits(80.0f)));
     EXPECT_EQ(80.0f, dev.RenderStateFloat(D3DRS_FOGEND));
+}
+
+// Any index may hold a light; only the number enabled at once is limited. LightEnable at an index never set
+// creates Direct3D's default light there.
+TEST(RecordingDevice, LightsAtAnyIndexWithALimitOnlyOnEnabledOnes)
+{
+    CRecordingDevice dev;
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_POINT;
+    light.Range = 5.0f;
+    ASSERT_EQ(D3D_OK, dev.SetLight(1000, &light));
+    ASSERT_EQ(D3D_OK, dev.LightEnable(1000, TRUE));
+    D3DLIGHT9 got{};
+    ASSERT_EQ(D3D_OK, dev.GetLight(1000, &got));
+    EXPECT_EQ(5.0f, got.Range);
+
+    ASSERT_EQ(D3D_OK, dev.LightEnable(70000, TRUE));
+    ASSERT_EQ(D3D_OK, dev.GetLight(70000, &got));
+    EXPECT_EQ(D3DLIGHT_DIRECTIONAL, got.Type);
+    EXPECT_EQ(1.0f, got.Diffuse.g);
+    EXPECT_EQ(1.0f, got.Direction.z);
+
+    for (DWORD i = 0; i < D3D9_MAX_ACTIVE_LIGHTS - 2; ++i)
+        ASSERT_EQ(D3D_OK, dev.LightEnable(10 * i, TRUE));
+    EXPECT_EQ(D3DERR_INVALIDCALL, dev.LightEnable(5, TRUE)); // one more than lights at once
+    BOOL on = TRUE;
+    EXPECT_EQ(D3DERR_INVALIDCALL, dev.GetLightEnable(5, &on)); // the refused enable created no light
+    EXPECT_EQ(D3D_OK, dev.LightEnable(1000, TRUE)); // already on: no change needed
+    ASSERT_EQ(D3D_OK, dev.LightEnable(1000, FALSE));
+    EXPECT_EQ(D3D_OK, dev.LightEnable(5, TRUE)); // a place is free again
+    ASSERT_EQ(D3D_OK, dev.GetLightEnable(1000, &on));
+    EXPECT_FALSE(on);
+    EXPECT_TRUE(dev.LightEnabled(5));
+    EXPECT_TRUE(dev.LightEnabled(70000));
+    EXPECT_FALSE(dev.LightEnabled(1000));
 }
 
 TEST(RecordingDevice, LogsRedundantSetsButCountsOnlyChanges)

@@ -55,6 +55,9 @@ TEST_F(RecordingSetup, TakesTheModeSizeAndAnswersWithoutADisplay)
 
     EXPECT_FALSE(dx.Screenshot_Save(Path("shot.png").c_str()));
     EXPECT_EQ(1u, LogLines("recording device keeps no frame").size());
+    uint32_t argb[4] = {1, 2, 3, 4};
+    EXPECT_FALSE(dx.Screenshot_Read(argb));
+    EXPECT_EQ(1u, argb[0]) << "untouched";
 
     D3DDISPLAYMODE small{320, 200, 60, D3DFMT_X8R8G8B8};
     ASSERT_TRUE(dx.Device_Init(nullptr, 0, small, false, false, 0));

@@ -1,7 +1,7 @@
 // Frames, render flags, vertex formats, draws with PolyCount, texture stages, lights and the sky box.
 #include "RendererFixture.h"
 
-#include "ImageFixtures.h"
+#include "formats/ImageWriter.h"
 #include "d3d9/VertexFormat.h"
 #include "core/Camera.h"
 #include "core/Math3D.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "ImageFixtures.h"
+#include "formats/ImageWriter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Off-screen OpenGL frames read back through Screenshot_Save: 2D quads, text and the sky box.
+// Off-screen OpenGL frames read back through Screenshot_Save and Screenshot_Read: 2D quads, text and the sky box.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +9,7 @@
 
 #include <stb_image.h>
 
-#include "ImageFixtures.h"
+#include "formats/ImageWriter.h"
 #include "core/Logfile.h"
 #include "core/Renderer.h"
 #include "win32/Win32Window.h"
@@ -123,6 +123,14 @@ TEST_F(OffscreenFrame, QuadsAtBothDepthsAndGradientTextLandWhereTheVirtualScreen
     EXPECT_TRUE(Colour_Near(shot.At(350, 50), 0x00ff00)) << "green quad at z 0";
     EXPECT_TRUE(Colour_Near(shot.At(200, 50), 0x203040)) << "clear colour between them";
     EXPECT_TRUE(Colour_Near(shot.At(100, 10), 0x203040)) << "above the red quad";
+
+    // Screenshot_Read hands over the same frame, top row first, as 0xAARRGGBB.
+    std::vector<uint32_t> argb(400 * 300, 0x12345678);
+    ASSERT_TRUE(dx.Screenshot_Read(argb.data()));
+    EXPECT_EQ(0xffu, argb[50 * 400 + 50] >> 24) << "opaque where drawn";
+    for (int y : {0, 50, 150, 299})
+        for (int x : {0, 50, 200, 350, 399})
+            EXPECT_EQ(argb[size_t(y) * 400 + x] & 0xffffff, shot.At(x, y)) << x << ", " << y;
 
     // The title: 54 units (27 pixels) high from 40 units above the centre, i.e. pixel rows
     // 130 .. 156, from pixel column 50. Its ink is yellow at the top and blue at the bottom.

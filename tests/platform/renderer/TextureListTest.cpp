@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "ImageFixtures.h"
+#include "formats/ImageWriter.h"
 
 namespace {
 

@@ -84,7 +84,7 @@ TEST(Win32Core, ModuleFileNameAndProgramFolder)
     DWORD length = GetModuleFileName(nullptr, name, sizeof(name));
     ASSERT_GT(length, 0u);
     EXPECT_EQ(std::string(name).size(), length);
-    const std::string self = "/win32_test";
+    const std::string self = "/Win32Test";
     ASSERT_GE(std::string(name).size(), self.size());
     EXPECT_EQ(std::string(name).substr(length - self.size()), self);
     EXPECT_EQ(access(name, X_OK), 0);

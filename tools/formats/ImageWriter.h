@@ -1,4 +1,4 @@
-// Test images encoded in memory (TGA, run-length TGA, BMP, PNG) and written to files.
+// Texture images encoded in memory (TGA, run-length TGA, BMP, PNG) and written to files.
 #pragma once
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "SkyTestSupport.h"
 #include "engine/outdoor/OutdoorFixtures.h"
+#include "engine/sky/SkyTestSupport.h"
 #include "outdoor/Gras.h"
 
 namespace {

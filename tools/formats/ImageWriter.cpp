@@ -1,5 +1,5 @@
-// Test images encoded with stb_image_write.
-#include "ImageFixtures.h"
+// Images encoded with stb_image_write, for test fixtures and fuzz seeds.
+#include "ImageWriter.h"
 
 #include <cstdio>
 
