@@ -1,4 +1,4 @@
-# cmake -P script behind tutorials_build_and_run; the variables come from tests/tutorials/CMakeLists.txt.
+# cmake -P script behind Tutorials.BuildAndRun; the variables come from tests/tutorials/CMakeLists.txt.
 # Writes each run's last frame to WORK_DIR/shots/<shot>.png for TutorialScreenshotTest.
 
 function(Step_Run what)
