@@ -5,13 +5,13 @@
 
 #include "d3d9/d3d9.h"
 
-// Copies bytes into a device buffer locked over lockBytes from its start (0: the whole buffer).
+// Copies bytes into a device buffer locked over lockBytes from offset (lockBytes 0: to its end).
 // False when the buffer is null, refuses the lock or hands back no memory; the buffer is then unchanged.
 template <typename Buffer>
-bool Buffer_Fill(Buffer* buffer, const void* data, UINT bytes, UINT lockBytes)
+bool Buffer_Fill(Buffer* buffer, const void* data, UINT bytes, UINT lockBytes, UINT offset = 0)
 {
     void* target = nullptr;
-    if (!buffer || FAILED(buffer->Lock(0, lockBytes, &target, 0)))
+    if (!buffer || FAILED(buffer->Lock(offset, lockBytes, &target, 0)))
         return false;
     if (target)
         std::memcpy(target, data, bytes);

@@ -6,21 +6,29 @@
 // rotation is left-handed (Direct3D): about y by +90 degrees takes +z to +x.
 #pragma once
 
+#include <cmath>
+
 #include "core/Types.h"
 
-float DotProduct(T_Vector3D* a, T_Vector3D* b);
-float GetVectorLength(T_Vector3D* v);
+// The small vector functions are inline: collision and culling call them in their inner loops.
+inline float DotProduct(T_Vector3D* a, T_Vector3D* b) { return a->x * b->x + a->y * b->y + a->z * b->z; }
+inline float GetVectorLength(T_Vector3D* v) { return std::sqrt(DotProduct(v, v)); }
 void SetVectorLength(T_Vector3D* v, float length); // a zero vector stays zero
 void NormVector(T_Vector3D* v);                     // a zero vector stays zero
 void NegVector(T_Vector3D* v);
-T_Vector3D Vector_Set(float x, float y, float z);
-T_Vector3D CrossProduct(const T_Vector3D& a, const T_Vector3D& b);
+inline T_Vector3D Vector_Set(float x, float y, float z) { return {x, y, z}; }
+inline T_Vector3D CrossProduct(const T_Vector3D& a, const T_Vector3D& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 
-T_Vector3D operator+(const T_Vector3D& a, const T_Vector3D& b);
-T_Vector3D operator-(const T_Vector3D& a, const T_Vector3D& b);
-T_Vector3D operator*(const T_Vector3D& a, float s);
-T_Vector3D operator*(const T_Vector3D& a, const T_Vector3D& b); // component-wise
-T_Vector3D operator/(const T_Vector3D& a, const T_Vector3D& b); // component-wise
+inline T_Vector3D operator+(const T_Vector3D& a, const T_Vector3D& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline T_Vector3D operator-(const T_Vector3D& a, const T_Vector3D& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline T_Vector3D operator*(const T_Vector3D& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+// component-wise
+inline T_Vector3D operator*(const T_Vector3D& a, const T_Vector3D& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+// component-wise
+inline T_Vector3D operator/(const T_Vector3D& a, const T_Vector3D& b) { return {a.x / b.x, a.y / b.y, a.z / b.z}; }
 T_Matrix4x4 operator*(const T_Matrix4x4& a, const T_Matrix4x4& b); // a then b (row vectors)
 
 void Matrix_SetIdentity(T_Matrix4x4* m);
@@ -31,13 +39,43 @@ float PowN(float base, int n); // n >= 0; n < 0 gives 1 / base^-n
 
 // Unit normal (b - a) x (c - a), d = -normal . a. Collinear points give a zero normal and d 0.
 void CalcPlane(T_Plane* out, T_Vector3D* a, T_Vector3D* b, T_Vector3D* c);
-bool BackFace(T_Vector3D* p, T_Plane* plane); // plane value < 0
+// plane value < 0
+inline bool BackFace(T_Vector3D* p, T_Plane* plane)
+{
+    return plane->a * p->x + plane->b * p->y + plane->c * p->z + plane->d < 0.0f;
+}
 // Where origin + t * direction meets the plane (t in lengths of direction, negative behind the
 // origin). A line parallel to the plane, or so nearly that t would overflow, gives origin and t 0.
 T_Vector3D IP_Vector_Plane(T_Vector3D* origin, T_Vector3D* direction, T_Plane* plane);
 T_Vector3D IP_Vector_Plane(T_Vector3D* origin, T_Vector3D* direction, T_Plane* plane, float* t);
 // p in the plane of the convex polygon; points on an edge count as inside. Either winding.
-bool PointInPoly(T_Vector3D& p, unsigned count, T_Vector3D* corners);
+inline bool PointInPoly(T_Vector3D& p, unsigned count, T_Vector3D* corners)
+{
+    if (count < 3 || !corners)
+        return false;
+    // Newell's normal follows the winding, which makes the edge test winding-free.
+    T_Vector3D n = {0.0f, 0.0f, 0.0f};
+    for (unsigned i = 0, j = count - 1; i < count; j = i++) {
+        const T_Vector3D& u = corners[j];
+        const T_Vector3D& v = corners[i];
+        n.x += (u.y - v.y) * (u.z + v.z);
+        n.y += (u.z - v.z) * (u.x + v.x);
+        n.z += (u.x - v.x) * (u.y + v.y);
+    }
+    const float normalLength = GetVectorLength(&n);
+    if (normalLength <= 0.0f)
+        return false;
+    for (unsigned i = 0, j = count - 1; i < count; j = i++) {
+        T_Vector3D edge = corners[i] - corners[j];
+        T_Vector3D across = CrossProduct(edge, p - corners[j]);
+        // side = |edge| * |n| * signed distance of p from the edge (positive inside); points a
+        // hair outside, within 1e-5 of the edge's length, count as on the edge.
+        const float side = DotProduct(&across, &n);
+        if (side < -1e-5f * DotProduct(&edge, &edge) * normalLength)
+            return false;
+    }
+    return true;
+}
 // The point of triangle a, b, c (edges included) nearest to p; a collinear triangle gives the
 // nearest point of its edges.
 T_Vector3D ClosestPointInPoly(T_Vector3D a, T_Vector3D b, T_Vector3D c, T_Vector3D p);
@@ -45,7 +83,12 @@ T_Vector3D ClosestPointInPoly(T_Vector3D a, T_Vector3D b, T_Vector3D c, T_Vector
 // (-1 when the line misses or the sphere lies behind; 0 when origin is inside).
 float Dist_IP_Vector_Sphere(T_Vector3D* origin, T_Vector3D* direction, T_Vector3D* centre, float radius);
 float Dist_Point_Vector(T_Vector3D* p, T_Vector3D* origin, T_Vector3D* direction); // any nonzero length
-bool PointInSphere(T_Vector3D* p, T_Vector3D* centre, double radius); // strictly inside
+// strictly inside
+inline bool PointInSphere(T_Vector3D* p, T_Vector3D* centre, double radius)
+{
+    const double dx = double(p->x) - centre->x, dy = double(p->y) - centre->y, dz = double(p->z) - centre->z;
+    return dx * dx + dy * dy + dz * dz < radius * radius;
+}
 T_Vector3D CalcVertex(T_Vector3D* p, T_Vector3D* position, T_Vector3D* angles);
 // out receives 36 points: twelve triangles covering the six faces of the placed box, each wound
 // clockwise seen from outside (its CalcPlane normal points out). Always true.

@@ -1,9 +1,13 @@
 // Terrain benchmarks: zone loading, height queries, and the terrain pass on the recording and GL devices.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -60,24 +64,92 @@ void BM_ZoneLoad(benchmark::State& state, bool withDevice)
 BENCHMARK_CAPTURE(BM_ZoneLoad, cpu_only, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ZoneLoad, recording_device, true)->Unit(benchmark::kMillisecond);
 
+double Milliseconds_Since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Zone_Load on the off-screen GL device against its floor: reading the file and uploading the same
+// number of bytes into one vertex buffer. Pairs of both alternate; the counters are their medians
+// and the ratio of the medians.
+void BM_ZoneLoad_AgainstReadAndUpload(benchmark::State& state)
+{
+    std::string path = Bench_ZonePath();
+    CDX dx;
+    if (!dx.Device_Init(nullptr, 0, Mode_800x600(), false, false, 0)) {
+        state.SkipWithError("no GL device");
+        return;
+    }
+    IDirect3DDevice9* device = dx.D3DDevice;
+    std::vector<double> loads, floors;
+    for (auto _ : state) {
+        for (int pair = 0; pair < 41; ++pair) {
+            COutdoor* terrain = new COutdoor;
+            terrain->Link_Renderer(&dx);
+            auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(terrain->Zone_Load(&path[0]));
+            loads.push_back(Milliseconds_Since(start));
+            delete terrain;
+
+            start = std::chrono::steady_clock::now();
+            std::vector<uint8_t> bytes;
+            if (FILE* file = std::fopen(path.c_str(), "rb")) {
+                std::fseek(file, 0, SEEK_END);
+                bytes.resize(size_t(std::ftell(file)));
+                std::fseek(file, 0, SEEK_SET);
+                benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), file));
+                std::fclose(file);
+            }
+            IDirect3DVertexBuffer9* buffer = nullptr;
+            void* data = nullptr;
+            if (SUCCEEDED(device->CreateVertexBuffer(UINT(bytes.size()), D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT,
+                                                     &buffer, nullptr)) &&
+                SUCCEEDED(buffer->Lock(0, 0, &data, 0))) {
+                std::memcpy(data, bytes.data(), bytes.size());
+                buffer->Unlock();
+            }
+            floors.push_back(Milliseconds_Since(start));
+            if (buffer)
+                buffer->Release();
+        }
+    }
+    state.counters["load_ms"] = Median(loads);
+    state.counters["read_upload_ms"] = Median(floors);
+    state.counters["ratio"] = Median(loads) / Median(floors);
+}
+BENCHMARK(BM_ZoneLoad_AgainstReadAndUpload)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Ten million random points over the zone, each asked once per pass.
 void BM_TerrainGetHeight(benchmark::State& state)
 {
     std::string path = Bench_ZonePath();
     COutdoor terrain;
     terrain.Zone_Load(&path[0]);
     const float extent = terrain.Nodes[0].Box.Max.x;
-    std::vector<T_Vector3D> points(4096);
-    std::srand(7);
-    for (T_Vector3D& p : points)
-        p = {extent * float(std::rand()) / float(RAND_MAX), 0.0f, extent * float(std::rand()) / float(RAND_MAX)};
+    constexpr size_t POINTS = 10000000;
+    static std::vector<T_Vector3D> points = [extent] {
+        std::vector<T_Vector3D> made(POINTS);
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> along(0.0f, extent);
+        for (T_Vector3D& p : made)
+            p = {along(random), 0.0f, along(random)};
+        return made;
+    }();
     size_t i = 0;
     float sum = 0.0f;
     for (auto _ : state) {
         sum += terrain.Terrain_GetHeight(points[i]);
-        i = (i + 1) & 4095;
+        i = i + 1 == POINTS ? 0 : i + 1;
     }
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(int64_t(state.iterations()));
+    state.counters["sectors"] = double(terrain.SectorCount);
 }
 BENCHMARK(BM_TerrainGetHeight);
 

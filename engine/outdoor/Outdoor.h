@@ -15,6 +15,7 @@ class CRenderer;
 class CSkin;
 struct T_HeightGrid;
 struct T_BoxXZ;
+struct T_SectorBuffers;
 
 constexpr unsigned OUTDOOR_LOD_COUNT = 5;        // levels of detail per sector, 0 the finest
 constexpr unsigned OUTDOOR_SECTOR_VERTICES = 289; // 17 x 17 grid of a sector in the zone file
@@ -133,10 +134,18 @@ private:
     T_BoxXZ* BoxesXZ;          // per node: x/z extent of Box as built, for the point search
     uint32_t* LeafGrid;        // leaf node of each sector square, row-major along z; W x W entries
     uint32_t LeafGridWidth;    // W, sectors per side of the zone
+    T_SectorBuffers* SectorBuffers; // per level: the vertex buffers the sectors share; null without a device
 
     void Zone_Release(); // frees the tree, its sectors, objects and the shared buffers
     // First leaf in node-index order below node whose x/z box holds min..max; -1 for none.
     int Leaf_Find(unsigned node, const T_Vector3D& min, const T_Vector3D& max);
     // Fills the five levels of a leaf from a 17 x 17 grid; leaves it empty when memory runs out.
     void Sector_Build(unsigned leaf, const T_Vertex_PNT1* grid, float minY, float maxY);
+    // Creates the shared vertex buffers of every level for the zone's sector squares and keeps
+    // them locked for Sector_Build; Buffers_Unlock uploads them in one piece each.
+    void Buffers_Lock();
+    void Buffers_Unlock();
+    // The byte offset of a leaf's vertices of that level in the buffer it shares.
+    UINT Sector_BufferOffset(unsigned leaf, unsigned level) const;
+    unsigned Sector_Slot(unsigned leaf) const;
 };

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "core/DeviceBuffer.h"
 #include "outdoor/Outdoor.h"
@@ -28,3 +29,12 @@ struct T_BoxXZ {
 
 // Classifies a leaf's 17 x 17 finest grid and fills the table for a regular one.
 void HeightGrid_Build(T_HeightGrid* out, const T_Vertex_PNT1* grid);
+
+// The sectors' vertices of one level share a few large device buffers: creating one buffer per
+// sector and level costs more than the upload. Slot s (the sector square row * width + column)
+// lies in buffer s / SECTOR_BUFFER_SLOTS, at its place s % SECTOR_BUFFER_SLOTS.
+constexpr unsigned SECTOR_BUFFER_SLOTS = 1024;
+struct T_SectorBuffers {
+    std::vector<IDirect3DVertexBuffer9*> Buffers; // owned references; each filled sector holds one more
+    std::vector<uint8_t*> Locked;                 // while Zone_Load fills them; null when refused
+};

@@ -24,7 +24,7 @@ bool Box_HoldsXZ(const T_BoxXZ& box, const T_Vector3D& p)
 // y where the vertical line through p meets the plane through a, b, c: the plane of CalcPlane and
 // the intersection of IP_Vector_Plane, without normalising the normal (it cancels). A plane the line
 // does not cross (a vertical or degenerate triangle) gives p.y, as IP_Vector_Plane gives the origin.
-float Plane_HeightAt(const T_Vector3D& a, const T_Vector3D& b, const T_Vector3D& c, const T_Vector3D& p)
+inline float Plane_HeightAt(const T_Vector3D& a, const T_Vector3D& b, const T_Vector3D& c, const T_Vector3D& p)
 {
     const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
     const float vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
@@ -79,6 +79,33 @@ float Grid_Height(Vertex vertex, RowZ rowZ, ColumnX columnX, const T_Vector3D& p
     return Plane_HeightAt(a, b, third, point);
 }
 
+// Grid_Height on a regular table, written out so that scattered queries run without mispredicted
+// branches: the row and column guesses are exact but for rounding, and the third corner is chosen
+// by selects.
+float Regular_Height(const T_HeightGrid& table, const T_Vector3D& point)
+{
+    const float x0 = table.X0, z0 = table.Z0;
+    const auto rowZ = [z0](unsigned r) { return z0 + GRID_SPACING * float(r); };
+    const auto columnX = [x0](unsigned c) { return x0 + GRID_SPACING * float(c); };
+    unsigned r = Index_FirstAtLeast(rowZ, point.z, Index_Guess(point.z - z0));
+    unsigned c = Index_FirstAtLeast(columnX, point.x, Index_Guess(point.x - x0));
+    if ((r == GRID_SIDE) | (c == GRID_SIDE))
+        return -1.0f;
+    r += r == 0;
+    c += c == 0;
+    const float* y = table.Y;
+    const float xHigh = columnX(c), xLow = columnX(c - 1), zHigh = rowZ(r), zLow = rowZ(r - 1);
+    const T_Vector3D a = {xHigh, y[r * GRID_SIDE + c], zHigh};
+    const T_Vector3D b = {xLow, y[(r - 1) * GRID_SIDE + c - 1], zLow};
+    // Left is (r, c - 1), below (r - 1, c): the choice becomes index arithmetic, since a float
+    // select on a coin toss would be a mispredicted branch half of the time.
+    const float leftX = xLow - point.x, leftZ = zHigh - point.z, belowX = xHigh - point.x, belowZ = zLow - point.z;
+    const unsigned nearLeft = leftX * leftX + leftZ * leftZ < belowX * belowX + belowZ * belowZ;
+    const unsigned tr = r - (1 - nearLeft), tc = c - nearLeft;
+    const T_Vector3D third = {columnX(tc), y[tr * GRID_SIDE + tc], rowZ(tr)};
+    return Plane_HeightAt(a, b, third, point);
+}
+
 bool Grid_IsSorted(const T_Vertex_PNT1* grid)
 {
     for (unsigned r = 0; r < GRID_SIDE; ++r) {
@@ -122,6 +149,9 @@ float COutdoor::Terrain_GetHeight(T_Vector3D point)
         const float rowAbove = std::ceil(point.z / OUTDOOR_SECTOR_SIZE);
         const unsigned row = rowAbove > 0.0f ? unsigned(rowAbove) - 1 : 0;
         FoundNode = LeafGrid[(row < last ? row : last) * LeafGridWidth + (column < last ? column : last)];
+        // Only a leaf with a sector gets a regular table.
+        if (HeightGrids[FoundNode].Kind == HEIGHTGRID_REGULAR)
+            return Regular_Height(HeightGrids[FoundNode], point);
     } else {
         Terrain_Check3DPoint(0, point);
     }

@@ -1,4 +1,5 @@
 // COutdoor: the zone file loader, its checks, and the five levels of detail of each sector.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -170,6 +171,7 @@ bool COutdoor::Zone_Load(char* path)
     LeafGrid = leafGrid;
     LeafGridWidth = width;
 
+    Buffers_Lock();
     std::vector<T_Vertex_PNT1> grid(OUTDOOR_SECTOR_VERTICES);
     size_t offset = ZONE_HEADER_BYTES;
     for (uint32_t i = 0; i < count; ++i) {
@@ -209,10 +211,65 @@ bool COutdoor::Zone_Load(char* path)
         }
         Sector_Build(unsigned(leaf), grid.data(), min.y, max.y);
     }
+    Buffers_Unlock();
 
     if (Logfile)
         Logfile->Print("Zone %s Loaded ...\n", path);
     return true;
+}
+
+unsigned COutdoor::Sector_Slot(unsigned leaf) const
+{
+    const T_BoundingData& box = Nodes[leaf].Box;
+    return unsigned(box.Min.z / OUTDOOR_SECTOR_SIZE) * LeafGridWidth + unsigned(box.Min.x / OUTDOOR_SECTOR_SIZE);
+}
+
+UINT COutdoor::Sector_BufferOffset(unsigned leaf, unsigned level) const
+{
+    const unsigned w = (16u >> level) + 1;
+    return (Sector_Slot(leaf) % SECTOR_BUFFER_SLOTS) * w * w * UINT(sizeof(T_Vertex_PNT1));
+}
+
+void COutdoor::Buffers_Lock()
+{
+    IDirect3DDevice9* device = Renderer ? Renderer->D3DDevice : nullptr;
+    if (!device || SectorBuffers)
+        return;
+    SectorBuffers = new (std::nothrow) T_SectorBuffers[OUTDOOR_LOD_COUNT];
+    if (!SectorBuffers)
+        return;
+    const size_t slots = size_t(LeafGridWidth) * LeafGridWidth;
+    for (unsigned level = 0; level < OUTDOOR_LOD_COUNT; ++level) {
+        const unsigned w = (16u >> level) + 1;
+        T_SectorBuffers& shared = SectorBuffers[level];
+        for (size_t first = 0; first < slots; first += SECTOR_BUFFER_SLOTS) {
+            const size_t count = std::min<size_t>(SECTOR_BUFFER_SLOTS, slots - first);
+            const UINT bytes = UINT(count * w * w * sizeof(T_Vertex_PNT1));
+            IDirect3DVertexBuffer9* buffer = nullptr;
+            void* data = nullptr;
+            if (FAILED(device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1,
+                                                  D3DPOOL_DEFAULT, &buffer, nullptr)))
+                buffer = nullptr;
+            if (buffer && FAILED(buffer->Lock(0, 0, &data, 0)))
+                data = nullptr;
+            shared.Buffers.push_back(buffer);
+            shared.Locked.push_back(static_cast<uint8_t*>(data));
+        }
+    }
+}
+
+void COutdoor::Buffers_Unlock()
+{
+    if (!SectorBuffers)
+        return;
+    for (unsigned level = 0; level < OUTDOOR_LOD_COUNT; ++level) {
+        T_SectorBuffers& shared = SectorBuffers[level];
+        for (size_t b = 0; b < shared.Buffers.size(); ++b)
+            if (shared.Locked[b]) {
+                shared.Buffers[b]->Unlock();
+                shared.Locked[b] = nullptr;
+            }
+    }
 }
 
 int COutdoor::Leaf_Find(unsigned node, const T_Vector3D& min, const T_Vector3D& max)
@@ -260,16 +317,29 @@ void COutdoor::Sector_Build(unsigned leaf, const T_Vertex_PNT1* grid, float minY
         for (unsigned r = 0; r < w; ++r)
             for (unsigned c = 0; c < w; ++c)
                 node.Vertices[level][r * w + c] = grid[(r * step) * GRID_SIDE + c * step];
-        Indices_Fill(node.Indices[level], n);
+        // Every sector's index list of a level is the same: made once, then copied.
+        static const std::vector<uint16_t>* const lists = [] {
+            static std::vector<uint16_t> made[OUTDOOR_LOD_COUNT];
+            for (unsigned l = 0; l < OUTDOOR_LOD_COUNT; ++l) {
+                made[l].resize((16u >> l) * (16u >> l) * 6);
+                Indices_Fill(made[l].data(), 16u >> l);
+            }
+            return made;
+        }();
+        std::memcpy(node.Indices[level], lists[level].data(), n * n * 6 * sizeof(uint16_t));
 
         const UINT vertexBytes = w * w * sizeof(T_Vertex_PNT1);
         const UINT indexBytes = n * n * 6 * sizeof(uint16_t);
-        if (device) {
-            if (FAILED(device->CreateVertexBuffer(vertexBytes, D3DUSAGE_WRITEONLY,
-                                                  D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1, D3DPOOL_DEFAULT,
-                                                  &node.VertexBuffers[level], nullptr)))
-                node.VertexBuffers[level] = nullptr;
-            Buffer_Fill(node.VertexBuffers[level], node.Vertices[level], vertexBytes, 0);
+        if (device && SectorBuffers) {
+            const unsigned slot = Sector_Slot(leaf);
+            T_SectorBuffers& shared = SectorBuffers[level];
+            const size_t buffer = slot / SECTOR_BUFFER_SLOTS;
+            if (buffer < shared.Buffers.size() && shared.Locked[buffer]) {
+                std::memcpy(shared.Locked[buffer] + Sector_BufferOffset(leaf, level), node.Vertices[level],
+                            vertexBytes);
+                node.VertexBuffers[level] = shared.Buffers[buffer];
+                node.VertexBuffers[level]->AddRef();
+            }
             if (!IndexBuffers[level]) {
                 if (FAILED(device->CreateIndexBuffer(indexBytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
                                                      D3DPOOL_DEFAULT, &IndexBuffers[level], nullptr)))

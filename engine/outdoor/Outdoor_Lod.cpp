@@ -75,6 +75,6 @@ void COutdoor::Sector_Update(int node, int level, bool* const flags)
     }
 
     const UINT bytes = w * w * sizeof(T_Vertex_PNT1);
-    Buffer_Fill(sector.VertexBuffers[level], stitched, bytes, bytes);
+    Buffer_Fill(sector.VertexBuffers[level], stitched, bytes, bytes, Sector_BufferOffset(unsigned(node), unsigned(level)));
     std::memcpy(current, flags, 4 * sizeof(bool));
 }

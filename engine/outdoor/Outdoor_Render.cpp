@@ -155,7 +155,7 @@ void COutdoor::Sectors_Render(unsigned node)
         return;
     const UINT n = 16u >> level;
     IDirect3DDevice9* device = Renderer->D3DDevice;
-    device->SetStreamSource(0, quad.VertexBuffers[level], 0, SECTOR_STRIDE);
+    device->SetStreamSource(0, quad.VertexBuffers[level], Sector_BufferOffset(node, unsigned(level)), SECTOR_STRIDE);
     if (CurrentIndexLOD != level)
         device->SetIndices(IndexBuffers[level]);
     device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, (n + 1) * (n + 1), 0, 2 * n * n);

@@ -2,10 +2,12 @@
 // triangle tests it runs on the sector's solid triangles and the meshes of nearby objects.
 #include "world/Collide.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Math3D.h"
 #include "model/QuentaModel.h"
+#include "world/CollideTreeInternal.h"
 #include "world/World.h"
 
 namespace {
@@ -18,6 +20,8 @@ constexpr unsigned COLLIDE_ITERATIONS_MAX = 30;
 // around 0 and would stop every slide along them; the penetration they would prevent is at most
 // this fraction of the movement.
 constexpr float COLLIDE_APPROACH_MIN = 0.0001f;
+// Radii further apart than this are tested against every triangle (see Sweep_Bounds).
+constexpr float COLLIDE_STRETCH_MAX = 100.0f;
 
 float Vector_Length(T_Vector3D v) { return GetVectorLength(&v); }
 
@@ -111,8 +115,8 @@ float CCollide::RayPlaneDistance(T_Vector3D origin, T_Vector3D direction, T_Vect
     return -(DotProduct(&planeNormal, &origin) - DotProduct(&planeNormal, &planePoint)) / along;
 }
 
-bool CCollide::Triangle_Test(T_Vector3D a, T_Vector3D b, T_Vector3D c, T_Vector3D source, float reach,
-                             T_Vector3D direction)
+bool CCollide::Triangle_Test(const T_Vector3D& a, const T_Vector3D& b, const T_Vector3D& c,
+                             const T_Vector3D& source, float reach, const T_Vector3D& direction)
 {
     // The plane of CalcPlane(a, b, c), with the cheap rejections made before its square root.
     // Written out: most triangles of a list end here, and the calls would cost more than the sums.
@@ -134,7 +138,7 @@ bool CCollide::Triangle_Test(T_Vector3D a, T_Vector3D b, T_Vector3D c, T_Vector3
     if (side * side > reachable * reachable * length2)
         return true;
     n = n * (1.0f / std::sqrt(length2));
-    T_Plane plane = {n.x, n.y, n.z, -DotProduct(&n, &a)};
+    T_Plane plane = {n.x, n.y, n.z, -Vector_Dot(n, a)};
 
     T_Vector3D sphereHit = source - n; // the sphere's point nearest to the plane
     T_Vector3D planeHit;
@@ -160,7 +164,8 @@ bool CCollide::Triangle_Test(T_Vector3D a, T_Vector3D b, T_Vector3D c, T_Vector3
 
     // Only a plane that cuts the sphere can hold an overlap, and then planeHit is the foot of the
     // perpendicular, so polyHit is the triangle's point nearest to the centre.
-    if (PointInSphere(&polyHit, &source, 1.0)) {
+    T_Vector3D centre = source;
+    if (PointInSphere(&polyHit, &centre, 1.0)) {
         Embedded = true;
         Found = true;
         EmbeddedNormal = n;
@@ -210,8 +215,8 @@ bool CCollide::Triangle_Test(T_Vector3D a, T_Vector3D b, T_Vector3D c, T_Vector3
 }
 
 template <typename Vertex>
-void CCollide::Triangles_Test(Vertex* vertices, uint16_t* indices, unsigned triangleCount, T_Vector3D source,
-                              T_Vector3D velocity, T_Vector3D position, T_Vector3D angles)
+void CCollide::Triangles_Test(Vertex* vertices, uint16_t* indices, unsigned triangleCount, const uint32_t* order,
+                              T_Vector3D source, T_Vector3D velocity, T_Vector3D position, T_Vector3D angles)
 {
     if (!vertices || !indices)
         return;
@@ -219,30 +224,95 @@ void CCollide::Triangles_Test(Vertex* vertices, uint16_t* indices, unsigned tria
     T_Vector3D direction = velocity;
     NormVector(&direction);
     const float reach = GetVectorLength(&velocity);
-    for (unsigned k = 0; k < triangleCount; ++k) {
+    for (unsigned i = 0; i < triangleCount; ++i) {
+        const unsigned k = order ? order[i] : i;
         ++TrianglesTested;
         T_Vector3D corner[3];
-        for (unsigned i = 0; i < 3; ++i) {
-            T_Vector3D p = vertices[indices[3 * k + i]].Position;
+        for (unsigned c = 0; c < 3; ++c) {
+            T_Vector3D p = vertices[indices[3 * k + c]].Position;
             if (placed)
                 p = CalcVertex(&p, &position, &angles);
-            corner[i] = {p.x / Radius.x, p.y / Radius.y, p.z / Radius.z};
+            corner[c] = {p.x / Radius.x, p.y / Radius.y, p.z / Radius.z};
         }
         if (!Triangle_Test(corner[0], corner[1], corner[2], source, reach, direction))
             return;
     }
 }
 
+template <typename Vertex>
+void CCollide::Tree_Test(const CCollideTree* tree, Vertex* vertices, uint16_t* indices, unsigned triangleCount,
+                         T_Vector3D source, T_Vector3D velocity, T_Vector3D position, T_Vector3D angles)
+{
+    T_CollideQuery query;
+    if (!tree || !tree->Matches(vertices, indices, triangleCount) ||
+        !Sweep_Bounds(source, velocity, position, angles, &query)) {
+        Triangles_Test(vertices, indices, triangleCount, nullptr, source, velocity, position, angles);
+        return;
+    }
+    Candidates.clear();
+    tree->Query(query, Candidates);
+    Triangles_Test(vertices, indices, unsigned(Candidates.size()), Candidates.data(), source, velocity, position,
+                   angles);
+}
+
+bool CCollide::Sweep_Bounds(T_Vector3D source, T_Vector3D velocity, T_Vector3D position, T_Vector3D angles,
+                            T_CollideQuery* query) const
+{
+    // Far more stretched ellipsoids would stretch the triangles' edge tolerance past the margins
+    // the tree's boxes allow for.
+    const float radiusMin = std::min({Radius.x, Radius.y, Radius.z});
+    const float radiusMax = std::max({Radius.x, Radius.y, Radius.z});
+    if (!(radiusMax <= COLLIDE_STRETCH_MAX * radiusMin))
+        return false;
+    // Whatever a triangle records lies within 1 of the swept centre, so within 1 + half the movement
+    // of the middle of the sweep; the rest is room for rounding.
+    const T_Vector3D end = source + velocity;
+    const float largest = std::max({std::fabs(source.x), std::fabs(source.y), std::fabs(source.z),
+                                    std::fabs(end.x), std::fabs(end.y), std::fabs(end.z)});
+    const float grow = 1.0f + 1e-3f + 1e-4f * largest;
+    T_Vector3D low = {std::min(source.x, end.x) - grow, std::min(source.y, end.y) - grow,
+                      std::min(source.z, end.z) - grow};
+    T_Vector3D high = {std::max(source.x, end.x) + grow, std::max(source.y, end.y) + grow,
+                       std::max(source.z, end.z) + grow};
+    low = low * Radius;
+    high = high * Radius;
+    query->Near = Placing_IsIdentity(position, angles);
+    if (query->Near) {
+        // Ellipsoid units from world units: the division by Radius, with a margin for its rounding.
+        query->Centre = (source + velocity * 0.5f) * Radius;
+        query->Scale = {1.0f / Radius.x, 1.0f / Radius.y, 1.0f / Radius.z};
+        query->Reach = (grow + 0.5f * std::sqrt(Vector_Dot(velocity, velocity))) * (1.0f + 1e-4f);
+    } else {
+        // Into the model's own space: the box around the rotated-back box.
+        const T_Matrix4x4 place = Matrix_Placement(&position, &angles);
+        const T_Vector3D centre = (low + high) * 0.5f - position, half = (high - low) * 0.5f;
+        const float slack = 1e-4f * (1.0f + std::sqrt(Vector_Dot(position, position)) +
+                                     std::sqrt(Vector_Dot(centre, centre)) + std::sqrt(Vector_Dot(half, half)));
+        float c[3], h[3];
+        for (int row = 0; row < 3; ++row) {
+            const T_Vector3D axis = {place.m[row * 4], place.m[row * 4 + 1], place.m[row * 4 + 2]};
+            c[row] = Vector_Dot(axis, centre);
+            h[row] = std::fabs(axis.x) * half.x + std::fabs(axis.y) * half.y + std::fabs(axis.z) * half.z + slack;
+        }
+        low = {c[0] - h[0], c[1] - h[1], c[2] - h[2]};
+        high = {c[0] + h[0], c[1] + h[1], c[2] + h[2]};
+    }
+    query->Min = low;
+    query->Max = high;
+    return std::isfinite(low.x) && std::isfinite(low.y) && std::isfinite(low.z) && std::isfinite(high.x) &&
+           std::isfinite(high.y) && std::isfinite(high.z) && (!query->Near || std::isfinite(query->Reach));
+}
+
 void CCollide::GetCollideDatas(T_Vertex_PNT2* vertices, uint16_t* indices, unsigned triangleCount,
                                T_Vector3D source, T_Vector3D velocity, T_Vector3D position, T_Vector3D angles)
 {
-    Triangles_Test(vertices, indices, triangleCount, source, velocity, position, angles);
+    Triangles_Test(vertices, indices, triangleCount, nullptr, source, velocity, position, angles);
 }
 
 void CCollide::GetCollideDatas2(T_Vertex_PNT1* vertices, uint16_t* indices, unsigned triangleCount,
                                 T_Vector3D source, T_Vector3D velocity, T_Vector3D position, T_Vector3D angles)
 {
-    Triangles_Test(vertices, indices, triangleCount, source, velocity, position, angles);
+    Triangles_Test(vertices, indices, triangleCount, nullptr, source, velocity, position, angles);
 }
 
 T_Vector3D CCollide::GetPlayerWorldCollision(CWorld* world, unsigned sector, T_Vector3D source,
@@ -262,6 +332,7 @@ T_Vector3D CCollide::GetPlayerWorldCollision(CWorld* world, unsigned sector, T_V
 
     const T_Vector3D zero = {0.0f, 0.0f, 0.0f};
     T_Sector& room = world->Sectors[sector];
+    const CCollideTree* sectorTree = BroadPhase ? world->Collide_SectorTree(sector) : nullptr;
     T_Vector3D result;
     for (unsigned iteration = 1;; ++iteration) {
         T_Vector3D v = d - s;
@@ -269,7 +340,10 @@ T_Vector3D CCollide::GetPlayerWorldCollision(CWorld* world, unsigned sector, T_V
         NearestDistance = -1.0f;
         Embedded = false;
 
-        GetCollideDatas(room.Vertices, room.SolidTriangles, room.SolidCount, s, v, zero, zero);
+        if (sectorTree)
+            Tree_Test(sectorTree, room.Vertices, room.SolidTriangles, room.SolidCount, s, v, zero, zero);
+        else
+            GetCollideDatas(room.Vertices, room.SolidTriangles, room.SolidCount, s, v, zero, zero);
         const T_Vector3D player = s * Radius;
         for (unsigned o = 0; o < room.ObjectCount && world->Models; ++o) {
             T_WorldObject& object = room.Objects[o];
@@ -282,8 +356,13 @@ T_Vector3D CCollide::GetPlayerWorldCollision(CWorld* world, unsigned sector, T_V
                 continue;
             for (unsigned m = 0; m < model.MeshCount; ++m) {
                 T_ModelMesh& mesh = model.Meshes[m];
-                GetCollideDatas2(mesh.Vertices, mesh.CollideIndices, mesh.CollideFaceCount, s, v, object.Position,
-                                 object.Rotation);
+                const CCollideTree* meshTree = BroadPhase ? world->Collide_MeshTree(object.Model, m) : nullptr;
+                if (meshTree)
+                    Tree_Test(meshTree, mesh.Vertices, mesh.CollideIndices, mesh.CollideFaceCount, s, v,
+                              object.Position, object.Rotation);
+                else
+                    GetCollideDatas2(mesh.Vertices, mesh.CollideIndices, mesh.CollideFaceCount, s, v,
+                                     object.Position, object.Rotation);
             }
         }
 

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/Types.h"
 
+class CCollideTree;
 class CWorld;
+struct T_CollideQuery;
 
 // Every member from NearestDistance to EmbeddedNormal is in ellipsoid space: world coordinates
 // divided component-wise by Radius, where the player is a sphere of radius 1. They are the scratch
@@ -23,6 +26,9 @@ public:
     bool Found = false;                       // a hit or an overlap was found in this iteration
     T_Vector3D Gravity = {0.0f, -0.05f, 0.0f}; // added once to every destination, world units
     uint32_t TrianglesTested = 0;             // by the last GetPlayerWorldCollision, all iterations
+    // Test only the triangles the world's trees find near each iteration's sweep; false tests every
+    // solid and mesh triangle. Both give the same results to the bit.
+    bool BroadPhase = true;
 
     CCollide();
     ~CCollide();
@@ -33,7 +39,8 @@ public:
 
     // Where the player gets moving from source to destination + Gravity inside the given sector,
     // tested against the sector's solid triangles and the meshes of the sector's objects near the
-    // player (portals and other sectors take no part). All three vectors in world units. The call
+    // player (portals and other sectors take no part); with BroadPhase, only against those of them
+    // whose boxes in the world's trees meet the sweep, in their list order. All three vectors in world units. The call
     // is refused (source is returned, nothing else changes) for a null or empty world, a sector
     // index at or beyond SectorCount, or a radius component that is not above 0. Objects whose
     // model index is out of range are skipped. The player stops epsilon (1e-5 of its radii) short
@@ -64,9 +71,21 @@ private:
     T_Vector3D EmbeddedPush = {}; // unit direction from the overlapped point to the centre
     // One triangle, already in ellipsoid space, with the length of the movement and its unit
     // direction; false when an overlap was found and the rest of the list is to be skipped.
-    bool Triangle_Test(T_Vector3D a, T_Vector3D b, T_Vector3D c, T_Vector3D source, float reach,
-                       T_Vector3D direction);
+    bool Triangle_Test(const T_Vector3D& a, const T_Vector3D& b, const T_Vector3D& c, const T_Vector3D& source,
+                       float reach, const T_Vector3D& direction);
+    // The triangles order[0 .. triangleCount - 1] of the list, or the first triangleCount when order
+    // is null.
     template <typename Vertex>
-    void Triangles_Test(Vertex* vertices, uint16_t* indices, unsigned triangleCount, T_Vector3D source,
-                        T_Vector3D velocity, T_Vector3D position, T_Vector3D angles);
+    void Triangles_Test(Vertex* vertices, uint16_t* indices, unsigned triangleCount, const uint32_t* order,
+                        T_Vector3D source, T_Vector3D velocity, T_Vector3D position, T_Vector3D angles);
+    // The list's triangles that the tree finds near the sweep; every triangle when the tree was
+    // built from other arrays or the sweep has no usable bounds.
+    template <typename Vertex>
+    void Tree_Test(const CCollideTree* tree, Vertex* vertices, uint16_t* indices, unsigned triangleCount,
+                   T_Vector3D source, T_Vector3D velocity, T_Vector3D position, T_Vector3D angles);
+    // The query, in the list's own space (placed by position and angles), that holds every triangle
+    // point the sweep could record, with room for rounding; false when it cannot be bounded.
+    bool Sweep_Bounds(T_Vector3D source, T_Vector3D velocity, T_Vector3D position, T_Vector3D angles,
+                      T_CollideQuery* query) const;
+    std::vector<uint32_t> Candidates; // scratch of Tree_Test
 };

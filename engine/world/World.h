@@ -10,6 +10,7 @@
 #include "d3d9/d3d9.h"
 
 class CCamera;
+class CCollideTree;
 class CModel;
 class CQuentaModel;
 struct T_WorldStorage;
@@ -162,6 +163,12 @@ public:
     bool Tool_PickObjectByScreenPos(int x, int y, unsigned* sector, unsigned* object, unsigned* id,
                                     float maxDistance);
     unsigned GetObjectCountByID(unsigned id); // objects of every sector with that ID
+
+    // ---- collision
+    // Load builds one tree over each sector's solid triangles and one over each model mesh's
+    // collision triangles, for CCollide's broad phase. Null for an index out of range or an empty world.
+    const CCollideTree* Collide_SectorTree(unsigned sector) const;
+    const CCollideTree* Collide_MeshTree(unsigned model, unsigned mesh) const;
 
 private:
     void Sector_Draw(T_Sector& sector, T_Surface& surface); // the indexed draw of one surface

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/QuentaModel.h"
+#include "world/CollideTreeInternal.h"
 #include "world/World.h"
 
 struct T_SectorArrays {
@@ -24,4 +25,6 @@ struct T_WorldStorage {
     uint32_t ModelCount = 0;
     std::vector<T_Sector> Sectors;
     std::vector<T_SectorArrays> SectorArrays; // the arrays the sector records point into
+    std::vector<CCollideTree> SectorTrees;               // one per sector, over its solid triangles
+    std::vector<std::vector<CCollideTree>> MeshTrees;    // per model, one per mesh
 };

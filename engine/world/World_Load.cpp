@@ -348,6 +348,27 @@ bool World_ReadRest(CModelReader& in, CWorldTextures& textures, T_WorldStorage& 
     return true;
 }
 
+// The collision trees over the loaded sectors' solid triangles and the models' meshes.
+void CollideTrees_Build(T_WorldStorage& world)
+{
+    world.SectorTrees.resize(world.Sectors.size());
+    for (size_t s = 0; s < world.Sectors.size(); ++s) {
+        const T_Sector& sector = world.Sectors[s];
+        world.SectorTrees[s].Build(sector.Vertices, sizeof(T_Vertex_PNT2), sector.VertexCount, sector.SolidTriangles,
+                                   sector.SolidCount);
+    }
+    world.MeshTrees.resize(world.ModelCount);
+    for (uint32_t m = 0; m < world.ModelCount; ++m) {
+        const CQuentaModel& model = world.Models[m];
+        world.MeshTrees[m].resize(model.MeshCount);
+        for (uint32_t i = 0; i < model.MeshCount; ++i) {
+            const T_ModelMesh& mesh = model.Meshes[i];
+            world.MeshTrees[m][i].Build(mesh.Vertices, sizeof(T_Vertex_PNT1), mesh.VertexCount, mesh.CollideIndices,
+                                        mesh.CollideFaceCount);
+        }
+    }
+}
+
 } // namespace
 
 bool CWorld::Load(char* folder, char* file, CCamera* camera)
@@ -414,6 +435,7 @@ bool CWorld::Load(char* folder, char* file, CCamera* camera)
         return false;
     }
 
+    CollideTrees_Build(*world);
     Storage = world;
     HeaderWord = headerWord;
     std::memcpy(SkyTextures, sky, sizeof(SkyTextures));

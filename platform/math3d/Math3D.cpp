@@ -56,10 +56,6 @@ inline float Distance2(const T_Vector3D& a, const T_Vector3D& b)
 
 } // namespace
 
-float DotProduct(T_Vector3D* a, T_Vector3D* b) { return Dot(*a, *b); }
-
-float GetVectorLength(T_Vector3D* v) { return std::sqrt(Dot(*v, *v)); }
-
 void SetVectorLength(T_Vector3D* v, float length)
 {
     float current = std::sqrt(Dot(*v, *v));
@@ -79,19 +75,6 @@ void NegVector(T_Vector3D* v)
     v->y = -v->y;
     v->z = -v->z;
 }
-
-T_Vector3D Vector_Set(float x, float y, float z) { return {x, y, z}; }
-
-T_Vector3D CrossProduct(const T_Vector3D& a, const T_Vector3D& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-T_Vector3D operator+(const T_Vector3D& a, const T_Vector3D& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-T_Vector3D operator-(const T_Vector3D& a, const T_Vector3D& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-T_Vector3D operator*(const T_Vector3D& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-T_Vector3D operator*(const T_Vector3D& a, const T_Vector3D& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-T_Vector3D operator/(const T_Vector3D& a, const T_Vector3D& b) { return {a.x / b.x, a.y / b.y, a.z / b.z}; }
 
 T_Matrix4x4 operator*(const T_Matrix4x4& a, const T_Matrix4x4& b)
 {
@@ -156,8 +139,6 @@ void CalcPlane(T_Plane* out, T_Vector3D* a, T_Vector3D* b, T_Vector3D* c)
     *out = {n.x, n.y, n.z, -Dot(n, *a)};
 }
 
-bool BackFace(T_Vector3D* p, T_Plane* plane) { return Plane_Value(*plane, *p) < 0.0f; }
-
 T_Vector3D IP_Vector_Plane(T_Vector3D* origin, T_Vector3D* direction, T_Plane* plane, float* t)
 {
     const T_Vector3D n = {plane->a, plane->b, plane->c};
@@ -177,33 +158,6 @@ T_Vector3D IP_Vector_Plane(T_Vector3D* origin, T_Vector3D* direction, T_Plane* p
 T_Vector3D IP_Vector_Plane(T_Vector3D* origin, T_Vector3D* direction, T_Plane* plane)
 {
     return IP_Vector_Plane(origin, direction, plane, nullptr);
-}
-
-bool PointInPoly(T_Vector3D& p, unsigned count, T_Vector3D* corners)
-{
-    if (count < 3 || !corners)
-        return false;
-    // Newell's normal follows the winding, which makes the edge test winding-free.
-    T_Vector3D n = {0.0f, 0.0f, 0.0f};
-    for (unsigned i = 0, j = count - 1; i < count; j = i++) {
-        const T_Vector3D& u = corners[j];
-        const T_Vector3D& v = corners[i];
-        n.x += (u.y - v.y) * (u.z + v.z);
-        n.y += (u.z - v.z) * (u.x + v.x);
-        n.z += (u.x - v.x) * (u.y + v.y);
-    }
-    float normalLength = std::sqrt(Dot(n, n));
-    if (normalLength <= 0.0f)
-        return false;
-    for (unsigned i = 0, j = count - 1; i < count; j = i++) {
-        T_Vector3D edge = corners[i] - corners[j];
-        // side = |edge| * |n| * signed distance of p from the edge (positive inside); points a
-        // hair outside, within 1e-5 of the edge's length, count as on the edge.
-        float side = Dot(CrossProduct(edge, p - corners[j]), n);
-        if (side < -1e-5f * Dot(edge, edge) * normalLength)
-            return false;
-    }
-    return true;
 }
 
 T_Vector3D ClosestPointInPoly(T_Vector3D a, T_Vector3D b, T_Vector3D c, T_Vector3D p)
@@ -270,12 +224,6 @@ float Dist_Point_Vector(T_Vector3D* p, T_Vector3D* origin, T_Vector3D* direction
         return std::sqrt(Dot(offset, offset));
     T_Vector3D cross = CrossProduct(offset, *direction);
     return std::sqrt(Dot(cross, cross) / length2);
-}
-
-bool PointInSphere(T_Vector3D* p, T_Vector3D* centre, double radius)
-{
-    const double dx = double(p->x) - centre->x, dy = double(p->y) - centre->y, dz = double(p->z) - centre->z;
-    return dx * dx + dy * dy + dz * dz < radius * radius;
 }
 
 T_Vector3D CalcVertex(T_Vector3D* p, T_Vector3D* position, T_Vector3D* angles)

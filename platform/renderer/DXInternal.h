@@ -37,6 +37,10 @@ struct CDX_Impl {
     std::string GLRenderer, GLVendor, GLVersion;
     int MaxSamples = 0;
 
-    // Pen advance of each character, unscaled virtual units, per font texture id (Font_Create).
-    std::map<unsigned, std::array<float, 256>> FontAdvances;
+    // Font_Write's spacing of each character, per font texture id (Font_Create).
+    struct T_FontSpacing {
+        std::array<float, 256> Advance{}; // pen advance, unscaled virtual units
+        std::array<float, 256> Shift{};   // how far left of the pen the glyph's quad starts, unscaled
+    };
+    std::map<unsigned, T_FontSpacing> FontSpacing;
 };

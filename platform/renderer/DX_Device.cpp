@@ -374,7 +374,7 @@ void CDX::Device_Release()
     if (Impl->Context)
         SDL_GL_MakeCurrent(Impl->Window, Impl->Context);
     TextureList_Release();
-    Impl->FontAdvances.clear();
+    Impl->FontSpacing.clear();
     if (D3DDevice)
         D3DDevice->Release();
     D3DDevice = nullptr;

@@ -1,5 +1,6 @@
 // Height queries: interpolation on the finest grid, the leaf search and the 0.0 / -1.0 signals.
 #include <cmath>
+#include <cstring>
 
 #include "OutdoorFixtures.h"
 #include "core/Math3D.h"
@@ -163,6 +164,9 @@ TEST(TerrainHeight, AnswersAreThoseOfThePlainSearchAndTheTrianglePlane)
             const float height = terrain.Terrain_GetHeight(point);
             const float plain = Height_Plain(terrain.Nodes[Leaf_At(terrain, x, z)], point);
             ASSERT_NEAR(height, plain, 1e-4f * std::fmax(1.0f, std::fabs(plain))) << x << ", " << z;
+            // The point query's own path for regular grids answers to the bit as the leaf query does.
+            const float fromLeaf = terrain.Terrain_GetHeight(terrain.FoundNode, point);
+            ASSERT_EQ(std::memcmp(&height, &fromLeaf, sizeof(float)), 0) << x << ", " << z;
             compared += plain != 0.0f && plain != -1.0f;
         }
     EXPECT_GT(compared, 10000u); // most points lie over a grid

@@ -53,7 +53,9 @@ protected:
     }
 };
 
-TEST_F(TerrainPass, TheLoaderBuildsOneVertexBufferPerLevelAndFiveSharedIndexBuffers)
+// Every sector's vertices of a level sit in one buffer shared by the level, at the place of the
+// sector's square (row * width + column): one buffer per level instead of one per sector and level.
+TEST_F(TerrainPass, TheLoaderBuildsOneSharedVertexBufferAndOneSharedIndexBufferPerLevel)
 {
     Zone_Setup(2);
     for (unsigned level = 0; level < 5; ++level) {
@@ -63,16 +65,25 @@ TEST_F(TerrainPass, TheLoaderBuildsOneVertexBufferPerLevelAndFiveSharedIndexBuff
         EXPECT_EQ(indices->GetFormat(), D3DFMT_INDEX16);
         ASSERT_EQ(indices->Data.size(), n * n * 12);
         EXPECT_EQ(0, std::memcmp(indices->Data.data(), Terrain.Nodes[1].Indices[level], n * n * 12));
+        auto* vertices = dynamic_cast<CMemoryVertexBuffer*>(Terrain.Nodes[1].VertexBuffers[level]);
+        ASSERT_NE(vertices, nullptr);
+        EXPECT_EQ(vertices->FVF, D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1);
+        EXPECT_EQ(vertices->Usage, D3DUSAGE_WRITEONLY);
+        ASSERT_EQ(vertices->Data.size(), 4 * w * w * 32);
         for (unsigned leaf = 1; leaf <= 4; ++leaf) {
-            auto* vertices = dynamic_cast<CMemoryVertexBuffer*>(Terrain.Nodes[leaf].VertexBuffers[level]);
-            ASSERT_NE(vertices, nullptr);
-            EXPECT_EQ(vertices->FVF, D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1);
-            EXPECT_EQ(vertices->Usage, D3DUSAGE_WRITEONLY);
-            ASSERT_EQ(vertices->Data.size(), w * w * 32);
-            EXPECT_EQ(0, std::memcmp(vertices->Data.data(), Terrain.Nodes[leaf].Vertices[level], w * w * 32));
+            EXPECT_EQ(Terrain.Nodes[leaf].VertexBuffers[level], vertices) << "leaf " << leaf;
+            const T_BoundingData& box = Terrain.Nodes[leaf].Box;
+            const unsigned slot = unsigned(box.Min.z / 32.0f) * 2 + unsigned(box.Min.x / 32.0f);
+            EXPECT_EQ(0, std::memcmp(vertices->Data.data() + slot * w * w * 32, Terrain.Nodes[leaf].Vertices[level],
+                                     w * w * 32))
+                << "leaf " << leaf << " level " << level;
         }
         EXPECT_NE(Terrain.StitchVertices[level], nullptr);
     }
+    size_t sectorBuffers = 0; // the renderer makes buffers of its own
+    for (const T_DeviceCall* call : Device->Find("CreateVertexBuffer"))
+        sectorBuffers += call->Args[2] == (D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1);
+    EXPECT_EQ(sectorBuffers, 5u);
     EXPECT_EQ(Device->Count("CreateIndexBuffer"), 5u);
 }
 
@@ -130,19 +141,24 @@ TEST_F(TerrainPass, MixedLevelsRebindOnlyOnALevelChangeAndDrawEachSectorAtItsLev
     Camera.SetPosition(8.0f, 30.0f, 8.0f);
     Camera.Rotation = {0.2f, 0.785f, 0.0f};
     Frame_Render();
-    std::map<const void*, std::pair<unsigned, unsigned>> buffers; // vertex buffer -> node, level
+    // The level's shared buffer, and the sector's place in it, identify node and level.
+    std::map<std::pair<const void*, UINT>, std::pair<unsigned, unsigned>> buffers; // buffer, offset -> node, level
     for (unsigned node = 0; node < Terrain.NodeCount; ++node)
         for (unsigned level = 0; level < 5; ++level)
-            if (Terrain.Nodes[node].VertexBuffers[level])
-                buffers[Terrain.Nodes[node].VertexBuffers[level]] = {node, level};
+            if (Terrain.Nodes[node].VertexBuffers[level]) {
+                const unsigned w = (16u >> level) + 1;
+                const T_BoundingData& box = Terrain.Nodes[node].Box;
+                const unsigned slot = unsigned(box.Min.z / 32.0f) * 8 + unsigned(box.Min.x / 32.0f);
+                buffers[{Terrain.Nodes[node].VertexBuffers[level], slot * w * w * 32}] = {node, level};
+            }
     const auto draws = Sector_Draws();
     ASSERT_GT(draws.size(), 8u);
     size_t changes = 0;
     int previous = -1;
     std::set<int> levels;
     for (const T_DeviceCall* draw : draws) {
-        ASSERT_TRUE(buffers.count(draw->State->Stream));
-        const auto [node, level] = buffers[draw->State->Stream];
+        ASSERT_TRUE(buffers.count({draw->State->Stream, draw->State->StreamOffset}));
+        const auto [node, level] = buffers[{draw->State->Stream, draw->State->StreamOffset}];
         bool flags[4];
         EXPECT_EQ(int(level), Terrain.Sector_GetLOD(int(node), flags)) << "node " << node;
         const unsigned n = 16u >> level;

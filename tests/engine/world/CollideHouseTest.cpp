@@ -1,9 +1,12 @@
 // CCollide on seeded random geometry: walks through the generated sample house that must stay
-// finite, inside the room that holds them and on its floor, and moves among random triangles that
-// must never end overlapping or beyond one the player started clear in front of.
+// finite, inside the room that holds them and on its floor, moves among random triangles that
+// must never end overlapping or beyond one the player started clear in front of, and random moves
+// through the house and a large sector of box rooms that must end to the bit where they end when
+// every triangle is tested.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <utility>
@@ -12,6 +15,7 @@
 #include "core/Camera.h"
 #include "core/Math3D.h"
 #include "core/Renderer.h"
+#include "formats/WorldRooms.h"
 #include "world/Collide.h"
 #include "world/World.h"
 
@@ -36,18 +40,33 @@ T_Box Sector_Box(const T_Sector& sector)
     return box;
 }
 
-TEST(CollideHouse, RandomWalksStayFiniteInsideTheirRoomAndOnItsFloor)
+// A renderer on the recording device for the worlds of a test.
+class CollideOnRecording : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Dx.Device_UseRecording(true);
+        D3DDISPLAYMODE mode = {64, 64, 60, D3DFMT_X8R8G8B8};
+        ASSERT_TRUE(Dx.Device_Init(nullptr, 0, mode, false, false, 0));
+    }
+    // Loads file from folder into world; the camera receives the start view.
+    bool World_Load(CWorld& world, const char* folder, const char* file, CCamera& camera)
+    {
+        world.SetRenderer(&Dx);
+        std::string base = folder, name = file;
+        return world.Load(&base[0], &name[0], &camera);
+    }
+    CDX Dx;
+};
+
+using CollideHouse = CollideOnRecording;
+using CollideBroadPhase = CollideOnRecording;
+
+TEST_F(CollideHouse, RandomWalksStayFiniteInsideTheirRoomAndOnItsFloor)
 {
-    CDX dx;
-    dx.Device_UseRecording(true);
-    D3DDISPLAYMODE mode = {64, 64, 60, D3DFMT_X8R8G8B8};
-    ASSERT_TRUE(dx.Device_Init(nullptr, 0, mode, false, false, 0));
     CWorld world;
-    world.SetRenderer(&dx);
     CCamera camera;
-    std::string folder = QUENTA_INDOOR_DIR "/";
-    char file[] = "house.wld";
-    ASSERT_TRUE(world.Load(&folder[0], file, &camera));
+    ASSERT_TRUE(World_Load(world, QUENTA_INDOOR_DIR "/", "house.wld", camera));
     const T_Vector3D start = {camera.Position.x, PLAYER.y, camera.Position.z}; // standing in the start room
     const unsigned startSector = world.CamSector;
 
@@ -175,6 +194,97 @@ TEST(CollideRandom, MovesAmongRandomTrianglesNeverEndInOrBeyondOneStartedClearOf
     }
     EXPECT_EQ(scenes, 1500);
     EXPECT_GT(straight, 300) << "too few moves went straight to test what they reached";
+}
+
+bool Bits_Same(const T_Vector3D& a, const T_Vector3D& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }
+
+// Seeded random moves from points in and around a random sector's box (a quarter of them next to
+// one of its objects), of random length and direction, mostly with the walking player's radii and
+// sometimes with random ones; each move runs with the broad phase and against every triangle.
+void Moves_CompareWithEveryTriangle(CWorld& world, unsigned moves, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f), signedUnit(-1.0f, 1.0f);
+    CCollide broad, every;
+    every.BroadPhase = false;
+    unsigned blocked = 0;
+    double testedBroad = 0.0, testedEvery = 0.0;
+    for (unsigned move = 0; move < moves; ++move) {
+        const unsigned sector = unsigned(random() % world.SectorCount);
+        const T_Sector& room = world.Sectors[sector];
+        const T_Box box = Sector_Box(room);
+        T_Vector3D from = {box.Min.x - 0.5f + (box.Max.x - box.Min.x + 1.0f) * unit(random),
+                           box.Min.y - 0.5f + (box.Max.y - box.Min.y + 1.0f) * unit(random),
+                           box.Min.z - 0.5f + (box.Max.z - box.Min.z + 1.0f) * unit(random)};
+        if (room.ObjectCount && move % 4 == 0) {
+            const T_WorldObject& object = room.Objects[random() % room.ObjectCount];
+            from = object.Position + T_Vector3D{signedUnit(random), signedUnit(random) + 1.0f, signedUnit(random)};
+        }
+        const float length = move % 8 == 0 ? 4.0f * unit(random) : 0.3f * unit(random);
+        const T_Vector3D to = from + T_Vector3D{signedUnit(random), signedUnit(random), signedUnit(random)} * length;
+        const T_Vector3D radius = move % 5 == 0
+                                      ? T_Vector3D{0.1f + 2.0f * unit(random), 0.1f + 2.0f * unit(random),
+                                                   0.1f + 2.0f * unit(random)}
+                                      : PLAYER;
+        const T_Vector3D a = broad.GetPlayerWorldCollision(&world, sector, from, to, radius);
+        const T_Vector3D b = every.GetPlayerWorldCollision(&world, sector, from, to, radius);
+        ASSERT_TRUE(Bits_Same(a, b)) << "move " << move << " in sector " << sector << " from (" << from.x << ", "
+                                     << from.y << ", " << from.z << "): (" << a.x << ", " << a.y << ", " << a.z
+                                     << ") against (" << b.x << ", " << b.y << ", " << b.z << ")";
+        ASSERT_EQ(broad.Found, every.Found) << "move " << move;
+        ASSERT_EQ(broad.Embedded, every.Embedded) << "move " << move;
+        ASSERT_TRUE(Bits_Same(broad.NearestPolyHit, every.NearestPolyHit)) << "move " << move;
+        T_Vector3D miss = b - (to + every.Gravity);
+        blocked += GetVectorLength(&miss) > 1e-3f; // stopped or turned by a triangle
+        testedBroad += broad.TrianglesTested;
+        testedEvery += every.TrianglesTested;
+    }
+    // The comparison means something only when many moves meet triangles, and the broad phase
+    // only when it leaves most of them out.
+    EXPECT_GT(blocked, moves / 4);
+    EXPECT_LT(testedBroad * 4.0, testedEvery);
+}
+
+TEST_F(CollideBroadPhase, RandomMovesEndToTheBitWhereTestingEveryTriangleEnds)
+{
+    CCamera camera;
+    CWorld house;
+    ASSERT_TRUE(World_Load(house, QUENTA_INDOOR_DIR "/", "house.wld", camera));
+    Moves_CompareWithEveryTriangle(house, 10000, 31);
+
+    CWorld rooms;
+    ASSERT_TRUE(WorldFile_Write("collide_rooms.wld", WorldSource_Rooms(2, 5)));
+    ASSERT_TRUE(World_Load(rooms, "./", "collide_rooms.wld", camera));
+    ASSERT_EQ(rooms.SectorCount, 1u);
+    Moves_CompareWithEveryTriangle(rooms, 10000, 32);
+}
+
+// A world file may hold coordinates that are not finite; the sector's list is then tested in full.
+TEST_F(CollideBroadPhase, ASectorWithANaNVertexIsTestedInFullWithTheSameResults)
+{
+    T_WorldSource source = WorldSource_Rooms(1, 1);
+    T_WorldSourceSector& sector = source.Sectors[0];
+    const uint32_t first = uint32_t(sector.Vertices.size());
+    sector.Vertices.push_back({{std::nanf(""), 1.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, 0.0f, 0.0f});
+    sector.Vertices.push_back({{1.0f, 1.0f, 2.0f}, {0.0f, 1.0f, 0.0f}, 0.0f, 0.0f});
+    sector.Vertices.push_back({{2.0f, 1.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, 0.0f, 0.0f});
+    sector.Surfaces[0].Triangles.insert(sector.Surfaces[0].Triangles.begin(), {first, first + 1, first + 2, true});
+    ASSERT_TRUE(WorldFile_Write("collide_nan.wld", source));
+    CWorld world;
+    CCamera camera;
+    ASSERT_TRUE(World_Load(world, "./", "collide_nan.wld", camera));
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> inside(0.5f, 7.5f), step(-0.3f, 0.3f);
+    CCollide broad, every;
+    every.BroadPhase = false;
+    for (int move = 0; move < 300; ++move) {
+        const T_Vector3D from = {inside(random), 0.3f + inside(random) * 0.3f, inside(random)};
+        const T_Vector3D to = from + T_Vector3D{step(random), step(random), step(random)};
+        const T_Vector3D a = broad.GetPlayerWorldCollision(&world, 0, from, to, PLAYER);
+        const T_Vector3D b = every.GetPlayerWorldCollision(&world, 0, from, to, PLAYER);
+        ASSERT_TRUE(Bits_Same(a, b)) << "move " << move;
+        ASSERT_EQ(broad.TrianglesTested, every.TrianglesTested) << "move " << move;
+    }
 }
 
 } // namespace
