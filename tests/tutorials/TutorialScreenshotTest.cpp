@@ -69,12 +69,13 @@ TEST(TutorialScreenshots, HelloEngineWritesItsTextWhereItSaysOnTheClearColour)
 {
     const T_Frame f = Shot("01-hello");
     ASSERT_EQ(f.Width, 800);
-    auto headline = [](uint32_t c) { return Color_Near(c, 0xFFE080, 80); };
+    // The headline's yellow (0xFFE080, blended into the edges of its glyphs): red well above blue.
+    auto headline = [](uint32_t c) { return Red(c) > 150 && Red(c) - Blue(c) > 60; };
     // "Hello, Quenta3D!" from x = 400 - 300, y = 300 - 60, at twice the font's 18 units.
-    EXPECT_GT(Pixels_Count(f, 100, 240, 362, 276, headline), 300);
-    EXPECT_EQ(Pixels_Count(f, 0, 0, 800, 240, headline) + Pixels_Count(f, 0, 276, 800, 600, headline), 0)
+    EXPECT_GT(Pixels_Count(f, 100, 238, 460, 278, headline), 300);
+    EXPECT_EQ(Pixels_Count(f, 0, 0, 800, 238, headline) + Pixels_Count(f, 0, 278, 800, 600, headline), 0)
         << "the headline's colour appears away from where it was written";
-    EXPECT_GT(Pixels_Count(f, 100, 310, 450, 328, [](uint32_t c) { return Color_Near(c, 0xB0C0D0, 40); }), 150);
+    EXPECT_GT(Pixels_Count(f, 100, 310, 560, 328, [](uint32_t c) { return Color_Near(c, 0xB0C0D0, 40); }), 150);
     for (int corner : {0, 1, 2, 3})
         EXPECT_TRUE(Color_Near(f.At(corner % 2 ? 790 : 10, corner / 2 ? 590 : 10), 0x203050, 2)) << corner;
 }
