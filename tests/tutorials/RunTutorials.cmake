@@ -17,6 +17,16 @@ Step_Run("configuring the tutorials" ${CMAKE_COMMAND} -S ${PROJECT_DIR} -B ${WOR
   "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}")
 Step_Run("building the tutorials" ${CMAKE_COMMAND} --build ${WORK_DIR}/build --parallel 4)
 
+# Tutorial 07's content, made as its README says with the installed tools, in the folder it runs in.
+Step_Run("drawing the height map" ${HEIGHTMAP_PNG} ${WORK_DIR}/run/valley.png)
+Step_Run("Quenta3DZoneGen" ${prefix}/bin/Quenta3DZoneGen --heightmap ${WORK_DIR}/run/valley.png
+  --out ${WORK_DIR}/run/my-zone --height-scale 40 --demo-data ${prefix}/bin)
+execute_process(COMMAND ${prefix}/bin/Quenta3DModelConv ${MODEL_SOURCE} --out my-model/box.q3m --scale 4
+  WORKING_DIRECTORY ${WORK_DIR}/run RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "Quenta3DModelConv failed (${result}):\n${out}\n${err}")
+endif()
+
 # <tutorial folder>|<screenshot name>|<arguments>; every run is off-screen with a manual clock.
 set(runs
   "01-hello-engine|01-hello|--frames 3"
@@ -30,7 +40,9 @@ set(runs
   "05-animated-model|05-first|--frames 2"
   "05-animated-model|05-later|--frames 12"
   "06-indoor-world-with-collision|06-start|--frames 2"
-  "06-indoor-world-with-collision|06-walked|--frames 150 --hold UP")
+  "06-indoor-world-with-collision|06-walked|--frames 150 --hold UP"
+  "07-your-own-content|07-with-model|--frames 3 --data my-zone my-model/box.q3m"
+  "07-your-own-content|07-terrain-only|--frames 3 --data my-zone")
 set(environment --unset=DISPLAY --unset=WAYLAND_DISPLAY ${RUN_ENV})
 foreach(run ${runs})
   string(REPLACE "|" ";" fields "${run}")

@@ -176,3 +176,18 @@ TEST(TutorialScreenshots, IndoorWorldStopsTheWalkerAtTheWall)
     // Through the door into the next room: the whole view has changed.
     EXPECT_GT(Pixels_Changed(start, walked, 0, 80, 800, 600), 100000);
 }
+
+TEST(TutorialScreenshots, YourOwnModelStandsOnYourOwnTerrain)
+{
+    const T_Frame with = Shot("07-with-model"), without = Shot("07-terrain-only");
+    ASSERT_EQ(with.Width, 800);
+    ASSERT_EQ(without.Width, 800);
+    const T_Mean ground = Pixels_Mean(without, 0, 480, 800, 600), sky = Pixels_Mean(without, 0, 20, 800, 120);
+    EXPECT_GT(ground.G, ground.B + 10) << "the terrain made from the height map";
+    EXPECT_GT(sky.B, sky.R + 30);
+    // The model, 12 units ahead and 4 units tall, covers the middle of the picture and nothing else.
+    EXPECT_GT(Pixels_Changed(without, with, 250, 100, 550, 400), 15000);
+    EXPECT_LT(Pixels_Changed(without, with, 0, 0, 800, 600) - Pixels_Changed(without, with, 250, 100, 550, 400), 100);
+    // Its glTF texture: the logo's blue and green.
+    EXPECT_GT(Pixels_Count(with, 250, 100, 550, 400, [](uint32_t c) { return Blue(c) > 180 && Red(c) < 140; }), 1000);
+}
