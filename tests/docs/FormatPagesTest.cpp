@@ -16,6 +16,7 @@
 #include "ObjectList.h"
 #include "Script.h"
 #include "formats/FormatBytes.h"
+#include "formats/ModelJointWriter.h"
 #include "formats/ModelWriter.h"
 #include "formats/WorldWriter.h"
 #include "formats/ZoneWriter.h"
@@ -397,6 +398,37 @@ TEST(FormatPages, ModelBlockTablesMatchTheModelWriter)
     ModelBlock_Walk(walk, model);
     walk.ExpectEnd();
     EXPECT_EQ(bytes.back(), 1) << "the block ends with its animation flag";
+}
+
+TEST(FormatPages, SkeletonTablesMatchTheJointWriter)
+{
+    std::vector<T_ModelSourceJoint> joints(2);
+    joints[0].Name = "hips";
+    joints[1].Name = "knee";
+    joints[1].Parent = 0;
+    for (int i = 0; i < 16; ++i) {
+        joints[0].Relative.m[i] = joints[1].Bind.m[i] = float(i) * 0.5f;
+        joints[0].Bind.m[i] = joints[1].Relative.m[i] = float(i) + 100.0f;
+    }
+    joints[0].Rotations = {{0.0f, {0.1f, 0.2f, 0.3f}}, {500.0f, {0.4f, 0.5f, 0.6f}}};
+    joints[1].Translations = {{250.0f, {1.0f, 2.0f, 3.0f}}};
+    std::vector<uint8_t> bytes;
+    ModelJoints_Append(bytes, joints);
+
+    CLayoutWalk walk(bytes);
+    walk.Record("skeleton.start", {{"Tag", Field_Bytes({'Q', 'J', 'N', 'T'})}, {"JointCount", Field(uint32_t(2))}});
+    for (const T_ModelSourceJoint& joint : joints) {
+        walk.Record("skeleton.joint", {{"Name", Field_Name(joint.Name, MODEL_JOINT_NAME_SIZE)},
+                                       {"Parent", Field(joint.Parent)},
+                                       {"Relative", Field(joint.Relative)},
+                                       {"Bind", Field(joint.Bind)}});
+        for (const std::vector<T_ModelSourceKey>* keys : {&joint.Translations, &joint.Rotations}) {
+            walk.Count(uint32_t(keys->size()), "a key count");
+            for (const T_ModelSourceKey& key : *keys)
+                walk.Record("skeleton.key", {{"Time", Field(key.Time)}, {"Value", Field(key.Value)}});
+        }
+    }
+    walk.ExpectEnd();
 }
 
 TEST(FormatPages, WorldTablesMatchTheWorldWriter)
