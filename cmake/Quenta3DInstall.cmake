@@ -20,7 +20,8 @@ install(EXPORT Quenta3DTargets
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Quenta3D)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/Quenta3DConfig.cmake.in
   ${PROJECT_BINARY_DIR}/Quenta3DConfig.cmake
-  INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Quenta3D)
+  INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Quenta3D
+  PATH_VARS CMAKE_INSTALL_BINDIR)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/Quenta3DConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/Quenta3DConfig.cmake ${PROJECT_BINARY_DIR}/Quenta3DConfigVersion.cmake

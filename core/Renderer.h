@@ -219,8 +219,8 @@ public:
     // written.
     bool Screenshot_Save(const char* pngPath);
 
-    // Linux additions.
-    void Device_UseRecording(bool on);          // before Device_Init: record instead of drawing
+    // Linux only: before Device_Init, the recording device instead of the OpenGL one.
+    void Device_UseRecording(bool on);
 
 protected:
     IDirect3DTexture9* Texture_Create(const uint32_t* pixels, unsigned width, unsigned height,
