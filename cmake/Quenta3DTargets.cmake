@@ -16,6 +16,9 @@ function(quenta_add_library target)
     OUTPUT_NAME ${ARG_OUTPUT}
     VERSION ${PROJECT_VERSION}
     SOVERSION ${PROJECT_VERSION_MAJOR})
+  if(WIN32)
+    set_target_properties(${target} PROPERTIES PREFIX "") # Quenta3D.dll, Renderer.dll ...
+  endif()
   target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/Quenta3D>)
   set(QUENTA_INSTALL_TARGETS ${QUENTA_INSTALL_TARGETS} ${target} CACHE INTERNAL "")
 endfunction()
@@ -131,7 +134,9 @@ function(quenta_public_headers out)
     get_property(detail GLOBAL PROPERTY QUENTA_DETAIL_HEADERS)
     foreach(h ${headers})
       quenta_header_is_private(private ${root}/${h})
-      if(private OR (ARG_UMBRELLA AND (h MATCHES "(^|/)detail/" OR ${root}/${h} IN_LIST detail)))
+      # platform/windows/ holds the Windows build's headers of the same names as the stand-ins.
+      if(private OR (ARG_UMBRELLA AND (h MATCHES "(^|/)detail/" OR ${root}/${h} IN_LIST detail))
+         OR (root STREQUAL "platform" AND h MATCHES "^windows/"))
         continue()
       endif()
       list(APPEND result ${root}/${h})
@@ -151,16 +156,19 @@ function(quenta_install_headers name)
   endif()
 endfunction()
 
-# quenta_add_subdirectories([ORDER <names...>]) adds the named children of the current folder
-# first, in that order (each must exist), then every other child that holds a CMakeLists.txt,
-# alphabetically.
+# quenta_add_subdirectories([ORDER <names...>] [ONLY]) adds the named children of the current folder
+# first, in that order (each must exist), then, without ONLY, every other child that holds a
+# CMakeLists.txt, alphabetically.
 function(quenta_add_subdirectories)
-  cmake_parse_arguments(ARG "" "" "ORDER" ${ARGN})
+  cmake_parse_arguments(ARG "ONLY" "" "ORDER" ${ARGN})
   set(done "")
   foreach(name ${ARG_ORDER})
     add_subdirectory(${name})
     list(APPEND done ${name})
   endforeach()
+  if(ARG_ONLY)
+    return()
+  endif()
   file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT children)
   foreach(name ${children})

@@ -11,7 +11,7 @@ CLogfile::CLogfile() : File(nullptr), Opened(false), Path{}, Enabled(true), Dele
 
 CLogfile::~CLogfile()
 {
-    File = Path[0] ? std::fopen(Path, "a") : nullptr;
+    File = Path[0] ? std::fopen(Path, "ab") : nullptr;
     if (File) {
         std::fputs("\nDestructor: Logfile complete", File);
         std::fclose(File);
@@ -28,7 +28,8 @@ bool CLogfile::Open(char* path)
         return false;
     std::strncpy(Path, path, sizeof(Path) - 1);
     Path[sizeof(Path) - 1] = '\0';
-    File = std::fopen(Path, "w");
+    // Binary: the log holds the same bytes on every platform ('\n' line ends on Windows too).
+    File = std::fopen(Path, "wb");
     if (!File)
         return false;
     std::fputs("Constructor: Logfile initialized ... \n\n", File);
@@ -63,9 +64,9 @@ bool CLogfile::Print(const char* format, ...)
     if (length < 0)
         return false;
 
-    File = std::fopen(Path, "a");
+    File = std::fopen(Path, "ab");
     if (!File) {
-        File = std::fopen(Path, "w");
+        File = std::fopen(Path, "wb");
         if (!File)
             return false;
         std::fputs("Logfile reinitialized ... \n\n", File);

@@ -3,6 +3,14 @@
 
 #include <cstdio>
 
+// Checks Print's arguments as C99's printf does: GCC's gnu_printf, also under MinGW-w64 (where
+// plain printf means msvcrt's, which lacks %zu; the build uses MinGW-w64's own printf family).
+#if defined(__clang__)
+#define QUENTA_PRINTF_FORMAT(formatIndex, firstArg) __attribute__((format(printf, formatIndex, firstArg)))
+#else
+#define QUENTA_PRINTF_FORMAT(formatIndex, firstArg) __attribute__((format(gnu_printf, formatIndex, firstArg)))
+#endif
+
 class CLogfile {
 public:
     FILE* File;        // held only while one operation runs; null otherwise
@@ -19,5 +27,5 @@ public:
     bool Open(char* path);
     // printf-style; the message is written whole, whatever its length, and never used as a format
     // again. Recreates a deleted file (with a reinitialisation line only when appending fails).
-    bool Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    bool Print(const char* format, ...) QUENTA_PRINTF_FORMAT(2, 3);
 };

@@ -83,6 +83,8 @@ public:
     virtual bool Multisample_IsSupported(int adapter, uint32_t format, int samples) = 0;
     // A null window gives an off-screen device of the mode's size. samples above what the device
     // supports draw without multisampling (one log line). Sets ScreenWidth/ScreenHeight to the mode.
+    // Every texture stage samples trilinearly (MIN, MAG and MIP filters LINEAR) over the device's
+    // Direct3D 9 defaults (POINT / POINT / NONE); a caller that wants other filtering sets it itself.
     virtual bool Device_Init(HWND window, int adapter, D3DDISPLAYMODE mode, bool fullscreen, bool vsync,
                              uint8_t samples) = 0;
     virtual void Device_Release() = 0; // also releases every texture of the list

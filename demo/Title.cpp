@@ -18,6 +18,14 @@ char g_Title[] = "Halvane Techdemo";
 char g_Subtitle[] = "Part: Outdoor  (Ver 1.0)";
 char g_Loading[] = ">> Loading <<";
 
+void Title_Set2D()
+{
+    Renderer->RenderFlag_Set(7, false);
+    Renderer->RenderFlag_Set(2, false);
+    Renderer->Projection_Set2D(800.0f, 600.0f);
+    Renderer->VertexFormat_Set(5);
+}
+
 } // namespace
 
 void Demo_DrawTitle(bool loading, float fadeOut, float fadeIn)
@@ -40,14 +48,15 @@ void Demo_DrawTitle(bool loading, float fadeOut, float fadeIn)
         {401.0f, 301.0f, 1.0f, black, 1.0f, 1.0f},
         {-401.0f, 301.0f, 1.0f, black, 0.0f, 1.0f},
     };
+    // In a normal frame the overlay has set the 2D state already; the loading frame comes before any
+    // overlay, and without a vertex format the device would refuse the quad.
+    if (loading)
+        Title_Set2D();
     Renderer->Texture_Set(0, TEXTURE_NONE);
     Renderer->Draw_TriangleFan(quad, 4, sizeof(T_Vertex_PDT1));
 
     const float k = 1.0f - fadeOut * kPerMs;
-    Renderer->RenderFlag_Set(7, false);
-    Renderer->RenderFlag_Set(2, false);
-    Renderer->Projection_Set2D(800.0f, 600.0f);
-    Renderer->VertexFormat_Set(5);
+    Title_Set2D();
     const uint32_t a = Alpha_FromFactor(k) << 24;
     Renderer->Font_Write(Demo_Font, -220.0f, -100.0f - 150.0f * (1.0f - k), g_Title, a | 0xf0f5f5, a | 0x704040, 2.0f,
                          2.0f);

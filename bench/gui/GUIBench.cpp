@@ -6,7 +6,6 @@
 
 #include "DemoScreens.h"
 #include "FillCount.h"
-#include "FontAtlas.h"
 #include "core/Renderer.h"
 #include "d3d9/RecordingDevice.h"
 #include "gui/GUI.h"
@@ -15,7 +14,7 @@ namespace {
 
 const char* const SCREENS[] = {"Chat", "Options", "Team", "Intro", "Video"};
 
-// A renderer with the demo's GUI on it: all five windows shown, a real font atlas.
+// A renderer with the demo's GUI on it: all five windows shown, the demo's font atlas.
 struct T_Scene {
     CDX Dx;
     T_Font Font{};
@@ -27,10 +26,12 @@ struct T_Scene {
         Dx.Device_UseRecording(recording);
         D3DDISPLAYMODE mode{800, 600, 60, D3DFMT_X8R8G8B8};
         Dx.Device_Init(nullptr, 0, mode, false, false, 0);
-        if (!Dx.D3DDevice || !FontAtlas_Write(QUENTA_BENCH_FONT, "gui_bench_font.tga"))
+        if (!Dx.D3DDevice)
             return false;
-        char atlas[] = "gui_bench_font.tga";
+        char atlas[] = QUENTA_DEMO_FONT_ATLAS;
         Font.Texture = Dx.Texture_AddToList(atlas);
+        if (Font.Texture >= TEXTURE_NONE)
+            return false;
         Dx.Font_Create(&Font, 32, 255, 16, 16, 18, 256, 256);
         Gui.SetRenderer(&Dx);
         Gui.Font = &Font;

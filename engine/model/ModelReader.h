@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/Logfile.h" // QUENTA_PRINTF_FORMAT
+
 class CModelReader {
 public:
     // Knows how many bytes remain when the stream can seek; otherwise only short reads are caught.
@@ -19,7 +21,7 @@ public:
     bool Records(std::vector<uint8_t>& out, uint32_t count, size_t recordSize, const char* field);
     // false when count records of at least recordSize bytes cannot fit in what remains.
     bool CountFits(uint32_t count, size_t recordSize, const char* field);
-    bool Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    bool Fail(const char* format, ...) QUENTA_PRINTF_FORMAT(2, 3);
 
     bool Ok() const { return Error[0] == '\0'; }
     char Error[200] = {}; // the first fault, e.g. "file ends inside the vertex count"

@@ -24,7 +24,7 @@ constexpr size_t VERTEX_RECORD_SIZE = 36; // T_Vertex_PNT1 and its extra value
 constexpr size_t NAME_SIZE = 260;
 constexpr float COLOR_BYTE_FACTOR = 1.0f / 255.0f;
 
-void Model_Log(CRenderer* renderer, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Model_Log(CRenderer* renderer, const char* format, ...) QUENTA_PRINTF_FORMAT(2, 3);
 void Model_Log(CRenderer* renderer, const char* format, ...)
 {
     if (!renderer || !renderer->Logfile)

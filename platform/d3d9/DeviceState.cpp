@@ -122,9 +122,9 @@ void DeviceState_Reset(T_DeviceState* state, unsigned width, unsigned height)
         samp[D3DSAMP_ADDRESSU] = D3DTADDRESS_WRAP;
         samp[D3DSAMP_ADDRESSV] = D3DTADDRESS_WRAP;
         samp[3] = D3DTADDRESS_WRAP; // ADDRESSW
-        samp[D3DSAMP_MAGFILTER] = D3DTEXF_LINEAR;
-        samp[D3DSAMP_MINFILTER] = D3DTEXF_LINEAR;
-        samp[D3DSAMP_MIPFILTER] = D3DTEXF_LINEAR;
+        samp[D3DSAMP_MAGFILTER] = D3DTEXF_POINT;
+        samp[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
+        samp[D3DSAMP_MIPFILTER] = D3DTEXF_NONE;
         samp[10] = 1; // MAXANISOTROPY
     }
     for (D3DMATRIX& m : state->Transform)

@@ -1,5 +1,6 @@
 // Direct3D-9-shaped device interface: types, enumerations and the abstract device, buffers and textures.
 // Two implementations exist: the OpenGL device (GLDevice) and the recording device for tests (RecordingDevice).
+// The Windows build uses the system's Direct3D 9 instead (platform/windows/d3d9/d3d9.h).
 #pragma once
 
 #include <cstddef>
@@ -462,22 +463,4 @@ public:
                             const void* dirtyRegion) = 0;
 };
 
-// Render-state values that carry a float travel as its bits.
-inline DWORD D3D_FloatBits(float f)
-{
-    union {
-        float f;
-        DWORD d;
-    } u;
-    u.f = f;
-    return u.d;
-}
-inline float D3D_BitsFloat(DWORD d)
-{
-    union {
-        float f;
-        DWORD d;
-    } u;
-    u.d = d;
-    return u.f;
-}
+#include "detail/D3D9FloatBits.h"

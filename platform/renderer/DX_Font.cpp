@@ -12,6 +12,7 @@ namespace {
 
 constexpr unsigned kInkThreshold = 16;  // coverage from which a texel counts as part of a glyph
 constexpr float kSpaceShare = 0.375f;   // advance of an empty cell, share of the cell width
+constexpr int kGapTexels = 2;           // blank texels between neighbours' ink: one would blur shut when filtered
 constexpr unsigned kBatchGlyphs = 64;   // glyphs per draw call of Font_Write
 
 // The advance CText uses, for fonts whose texels cannot be read.
@@ -74,10 +75,10 @@ void CDX::Font_Create(T_Font* font, int firstChar, int lastChar, int cellsX, int
         g.Height = float(glyphHeight);
     }
 
-    // Pen advances for Font_Write, from the ink of each cell in the texture.
-    std::array<float, 256> advances{};
+    // Spacing for Font_Write, from the ink of each cell in the texture.
+    CDX_Impl::T_FontSpacing spacing;
     for (int c = first; c <= last; ++c)
-        advances[size_t(c)] = Advance_Fallback(c, glyphWidth);
+        spacing.Advance[size_t(c)] = Advance_Fallback(c, glyphWidth);
     IDirect3DTexture9* texture = font->Texture < TextureCount ? TextureList[font->Texture].Texture : nullptr;
     D3DSURFACE_DESC desc{};
     D3DLOCKED_RECT locked{};
@@ -91,7 +92,7 @@ void CDX::Font_Create(T_Font* font, int firstChar, int lastChar, int cellsX, int
                 byAlpha = (texels[x] >> 24) != 0xff;
         }
         std::array<T_Ink, 256> inks{};
-        int margin = -1; // the blank columns left of the ink that every glyph of the atlas keeps
+        int margin = -1; // the fewest blank columns left of a glyph's ink in the atlas
         for (int c = first; c <= last; ++c) {
             const int column = c % cellsX, row = c / cellsX;
             inks[size_t(c)] = Cell_Ink(bits, locked.Pitch, unsigned(uint64_t(column) * desc.Width / unsigned(cellsX)),
@@ -115,26 +116,28 @@ void CDX::Font_Create(T_Font* font, int firstChar, int lastChar, int cellsX, int
             texture->Release();
             TextureList[font->Texture].Texture = single;
         }
-        // One blank texel between the ink of neighbours; an empty cell (the space) a fixed share.
+        // Every glyph's ink starts margin texels right of the pen, wherever it sits in its cell, and
+        // kGapTexels part it from the next; an empty cell (the space) advances a fixed share.
         const float unitsPerTexel = float(glyphHeight) * float(cellsY) / float(desc.Height);
         const float cellTexels = float(desc.Width) / float(cellsX);
         for (int c = first; c <= last; ++c) {
             const T_Ink& ink = inks[size_t(c)];
-            const float texels = ink.Right >= 0 ? float(ink.Right + 2 - margin) : kSpaceShare * cellTexels;
-            advances[size_t(c)] = texels * unitsPerTexel;
+            const bool empty = ink.Right < 0;
+            spacing.Advance[size_t(c)] = (empty ? kSpaceShare * cellTexels : float(ink.Right - ink.Left + 1 + kGapTexels)) * unitsPerTexel;
+            spacing.Shift[size_t(c)] = empty ? 0.0f : float(ink.Left - margin) * unitsPerTexel;
         }
     } else if (Logfile) {
         Logfile->Print("Font_Create: texture %u cannot be read; the font gets fixed advances\n", font->Texture);
     }
-    Impl->FontAdvances[font->Texture] = advances;
+    Impl->FontSpacing[font->Texture] = spacing;
 }
 
 void CDX::Font_Write(T_Font font, float x, float y, char* text, uint32_t a, uint32_t b, float scaleX, float scaleY)
 {
     if (!D3DDevice || !text || !*text)
         return;
-    const auto found = Impl->FontAdvances.find(font.Texture);
-    const float* advances = found != Impl->FontAdvances.end() ? found->second.data() : nullptr;
+    const auto found = Impl->FontSpacing.find(font.Texture);
+    const CDX_Impl::T_FontSpacing* spacing = found != Impl->FontSpacing.end() ? &found->second : nullptr;
     float lineHeight = 0.0f;
     for (const T_Glyph& g : font.Glyph)
         lineHeight = std::max(lineHeight, g.Height);
@@ -173,7 +176,7 @@ void CDX::Font_Write(T_Font font, float x, float y, char* text, uint32_t a, uint
         const T_Glyph& g = font.Glyph[c];
         if (!(g.Width > 0.0f) || !(g.Height > 0.0f))
             continue; // outside the font's characters
-        const float left = penX, right = penX + g.Width * scaleX;
+        const float left = penX - (spacing ? spacing->Shift[c] * scaleX : 0.0f), right = left + g.Width * scaleX;
         const float top = -penY, bottom = -(penY + g.Height * scaleY);
         const T_Vertex_PDT1 tl{left, top, 1.0f, a, g.U0, g.V0}, tr{right, top, 1.0f, a, g.U1, g.V0};
         const T_Vertex_PDT1 bl{left, bottom, 1.0f, b, g.U0, g.V1}, br{right, bottom, 1.0f, b, g.U1, g.V1};
@@ -182,7 +185,7 @@ void CDX::Font_Write(T_Font font, float x, float y, char* text, uint32_t a, uint
         used += 6;
         if (used == kBatchGlyphs * 6)
             flush();
-        penX += (advances ? advances[c] : Advance_Fallback(int(c), g.Width)) * scaleX;
+        penX += (spacing ? spacing->Advance[c] : Advance_Fallback(int(c), g.Width)) * scaleX;
     }
     flush();
 

@@ -1,5 +1,6 @@
 // Win32-shaped core services implemented on POSIX and Linux /proc.
 #include "win32/Win32Core.h"
+#include "win32/Win32CoreInternal.h"
 
 #include <unistd.h>
 
@@ -9,10 +10,6 @@
 #include <string>
 
 namespace {
-
-bool g_ManualClock = false;
-DWORD g_ManualTicks = 0;
-std::string g_ProgramFolder;
 
 std::chrono::steady_clock::time_point Clock_Start()
 {
@@ -46,22 +43,13 @@ size_t MemInfo_Read(const char* text, const char* name)
 
 DWORD GetTickCount()
 {
-    if (g_ManualClock)
-        return g_ManualTicks;
+    DWORD ticks = 0;
+    if (Clock_ReadManual(&ticks))
+        return ticks;
     auto elapsed = std::chrono::steady_clock::now() - Clock_Start();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
     return static_cast<DWORD>(static_cast<unsigned long long>(ms));
 }
-
-void Shim_SetManualClock(bool manual, DWORD startMs)
-{
-    g_ManualClock = manual;
-    g_ManualTicks = startMs;
-}
-
-bool Shim_IsManualClock() { return g_ManualClock; }
-
-void Shim_AdvanceClock(DWORD ms) { g_ManualTicks += ms; }
 
 DWORD GetModuleFileName(HINSTANCE, char* name, DWORD size)
 {
@@ -76,33 +64,13 @@ DWORD GetModuleFileName(HINSTANCE, char* name, DWORD size)
     return static_cast<DWORD>(length);
 }
 
-void Shim_SetProgramFolder(const char* folder)
+std::string Program_ExecutableFolder()
 {
-    if (!folder || !folder[0]) {
-        g_ProgramFolder.clear();
-        return;
-    }
-    g_ProgramFolder = folder;
-    if (g_ProgramFolder.back() != PATH_SEPARATOR)
-        g_ProgramFolder += PATH_SEPARATOR;
-}
-
-const char* Shim_GetProgramFolder()
-{
-    static std::string executableFolder;
-    if (!g_ProgramFolder.empty())
-        return g_ProgramFolder.c_str();
-    if (executableFolder.empty()) {
-        char path[4096];
-        char dir[4096];
-        if (GetModuleFileName(nullptr, path, sizeof(path)) == 0)
-            return "./";
-        const char* slash = std::strrchr(path, PATH_SEPARATOR);
-        size_t length = slash ? static_cast<size_t>(slash - path) + 1 : 0;
-        Copy_Cut(dir, sizeof(dir), path, length);
-        executableFolder = length ? dir : "./";
-    }
-    return executableFolder.c_str();
+    char path[4096];
+    if (GetModuleFileName(nullptr, path, sizeof(path)) == 0)
+        return "";
+    const char* slash = std::strrchr(path, PATH_SEPARATOR);
+    return slash ? std::string(path, size_t(slash - path) + 1) : "";
 }
 
 void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext)

@@ -30,17 +30,10 @@ constexpr char PATH_SEPARATOR = '/';
 // Milliseconds since the first call (32-bit, wraps after about 49.7 days). In manual mode the
 // value moves only through Shim_AdvanceClock, so runs are reproducible frame for frame.
 DWORD GetTickCount();
-void Shim_SetManualClock(bool manual, DWORD startMs = 0);
-bool Shim_IsManualClock();
-void Shim_AdvanceClock(DWORD ms);
 
 // Writes the running program's full path into name (at most size bytes, always terminated);
 // returns the length written, 0 on failure. The module handle is ignored.
 DWORD GetModuleFileName(HINSTANCE module, char* name, DWORD size);
-// Overrides the program folder that Shim_GetProgramFolder reports (for --data); null resets.
-void Shim_SetProgramFolder(const char* folder);
-// The program folder with a trailing separator: the override if set, else the executable's folder.
-const char* Shim_GetProgramFolder();
 
 // Splits path into drive (always empty on Linux), directory with its trailing separator, file name
 // without extension and extension with its dot. Any output may be null; each is cut to its _MAX_ size.
@@ -59,3 +52,5 @@ struct MEMORYSTATUS {
 void GlobalMemoryStatus(MEMORYSTATUS* status);
 
 BOOL DeleteFile(const char* path); // TRUE when the file was removed
+
+#include "detail/Win32Program.h"

@@ -1,8 +1,6 @@
 // CLogfile: open/append/close per message, recreation, closing line and failure paths.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +8,7 @@
 #include <string>
 
 #include "core/Logfile.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -21,9 +20,8 @@ class LogfileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quenta-log-XXXXXX").string();
-        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-        folder = pattern;
+        folder = TempFolder_Create("quenta-log");
+        ASSERT_FALSE(folder.empty());
         path = (folder / "Render_Log.txt").string();
     }
     void TearDown() override { std::filesystem::remove_all(folder); }

@@ -85,6 +85,7 @@ TEST_F(DemoProgram, ThreeFramesLeaveTheLogAndTheScreenshot)
     const fs::path shot = Folder / "last.png";
     T_Run run = Run("--no-dialog --frames 3 --fixed-step 1 --screenshot '" + shot.string() + "'");
     ASSERT_EQ(run.Exit, 0) << run.Errors;
+    EXPECT_EQ(run.Errors.find("d3d9:"), std::string::npos) << "the device refused or lacks something:\n" << run.Errors;
     const std::string log = Log();
     EXPECT_EQ(log.rfind("Constructor: Logfile initialized", 0), 0u) << log;
     EXPECT_NE(log.find("Init complete\n"), std::string::npos) << log;

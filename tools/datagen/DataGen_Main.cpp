@@ -13,12 +13,15 @@ namespace {
 void Usage_Print(FILE* out)
 {
     std::fprintf(out,
-                 "usage: Quenta3DDataGen --out DIR [--seed N] [--font FILE]\n"
+                 "usage: Quenta3DDataGen --out DIR [--seed N] [--font FILE] [--wide-font FILE]\n"
                  "Builds the outdoor demo's data tree into DIR: World/ (zone, object list, skins),\n"
                  "Sky/, Visual/ and the ground textures. The same seed gives the same bytes.\n"
                  "  --out DIR   folder to write into (created when missing)\n"
                  "  --seed N    unsigned seed, default 1\n"
-                 "  --font FILE TrueType font of the font atlas, default " QUENTA_DEFAULT_FONT "\n"
+                 "  --font FILE monospaced TrueType face of the font atlas, default\n"
+                 "              " QUENTA_DEFAULT_FONT "\n"
+                 "  --wide-font FILE  face of its wide letters D, H, M, V, W, m, default\n"
+                 "              " QUENTA_DEFAULT_WIDE_FONT "\n"
                  "  --help      this text\n");
 }
 
@@ -40,14 +43,15 @@ bool Seed_Parse(const char* text, uint64_t* seed)
 int main(int argc, char** argv)
 {
     T_DataTreeOptions options;
-    options.FontFile = QUENTA_DEFAULT_FONT;
+    options.Fonts = {QUENTA_DEFAULT_FONT, QUENTA_DEFAULT_WIDE_FONT};
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
             Usage_Print(stdout);
             return 0;
         }
-        bool known = !std::strcmp(arg, "--out") || !std::strcmp(arg, "--seed") || !std::strcmp(arg, "--font");
+        bool known = !std::strcmp(arg, "--out") || !std::strcmp(arg, "--seed") || !std::strcmp(arg, "--font") ||
+                     !std::strcmp(arg, "--wide-font");
         if (!known) {
             std::fprintf(stderr, "Quenta3DDataGen: unknown argument \"%s\"\n", arg);
             Usage_Print(stderr);
@@ -61,7 +65,9 @@ int main(int argc, char** argv)
         if (!std::strcmp(arg, "--out")) {
             options.Root = value;
         } else if (!std::strcmp(arg, "--font")) {
-            options.FontFile = value;
+            options.Fonts.Text = value;
+        } else if (!std::strcmp(arg, "--wide-font")) {
+            options.Fonts.Wide = value;
         } else if (!Seed_Parse(value, &options.Seed)) {
             std::fprintf(stderr, "Quenta3DDataGen: --seed wants an unsigned number, not \"%s\"\n", value);
             return 2;

@@ -121,11 +121,11 @@ bool DataTree_Build(const T_DataTreeOptions& options)
         {"font", [&](std::string& detail) {
              CImage atlas(1, 1);
              std::string error;
-             if (!Font_PaintAtlas(options.FontFile, atlas, &error)) {
+             if (!Font_PaintAtlas(options.Fonts, atlas, &error)) {
                  std::fprintf(stderr, "Quenta3DDataGen: %s\n", error.c_str());
                  return false;
              }
-             detail = "Visual/Font1.tga 256x256 from " + options.FontFile;
+             detail = "Visual/Font1.tga 256x256 from " + options.Fonts.Text + " and " + options.Fonts.Wide;
              return Image_Save(atlas, visual + "Font1.tga");
          }},
         {"sprites", [&](std::string& detail) {

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "FontAtlas.h"
+
 struct T_DataTreeOptions {
     std::string Root;     // folder that receives World/, Sky/, Visual/ and the ground textures
     uint64_t Seed = 1;    // the same seed gives the same bytes
-    std::string FontFile; // TrueType font for the font atlas
+    T_FontFaces Fonts;    // TrueType faces of the font atlas
 };
 
 // Builds the tree below Root (created when missing), printing one line per step. False (with a

@@ -10,6 +10,9 @@
 
 namespace {
 
+constexpr float kEmPixels = 14.0f; // capitals 10.2 pixels high, ascenders 10.7, descenders 3
+constexpr float kMaxWiden = 1.35f; // narrower glyphs grow at most this much towards their box
+
 // Windows-1252 code points of bytes 0x80 to 0x9F; 0 where the code page leaves the byte undefined.
 const int Cp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                             0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
@@ -39,50 +42,106 @@ bool File_ReadAll(const std::string& path, std::vector<unsigned char>& bytes)
     return ok && !bytes.empty();
 }
 
+// Where a glyph narrower than its box sits in it: -1 at the left, 0 centred, 1 at the right.
+// Punctuation leans against the text it belongs to ("FPS:", "(200m)"); the full stop stays
+// centred, as it mostly stands between digits ("1.0").
+float Glyph_Lean(unsigned char c)
+{
+    switch (c) {
+    case '(': case '[': case '{':
+        return 1.0f;
+    case ')': case ']': case '}': case ':': case ';': case ',': case '!': case '?':
+        return -1.0f;
+    default:
+        return 0.0f;
+    }
+}
+
+// A parsed face; Data stays alive as long as Info points into it.
+struct T_Face {
+    std::vector<unsigned char> Data;
+    stbtt_fontinfo Info{};
+};
+
+bool Face_Load(const std::string& path, T_Face& face, std::string* error)
+{
+    if (!File_ReadAll(path, face.Data)) {
+        *error = "cannot read the font " + path;
+        return false;
+    }
+    int offset = stbtt_GetFontOffsetForIndex(face.Data.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&face.Info, face.Data.data(), offset)) {
+        *error = "not a TrueType font: " + path;
+        return false;
+    }
+    return true;
+}
+
+// Paints one glyph into the coverage of its cell; a glyph without ink (the space) leaves it blank.
+void Glyph_Paint(const stbtt_fontinfo& face, int codePoint, float box, float lean, unsigned cellX, unsigned cellY,
+                 std::vector<unsigned char>& coverage)
+{
+    int x0, y0, x1, y1; // ink box in font units, y up
+    if (!stbtt_GetCodepointBox(&face, codePoint, &x0, &y0, &x1, &y1) || x1 <= x0 || y1 <= y0)
+        return;
+    float scaleY = stbtt_ScaleForMappingEmToPixels(&face, kEmPixels);
+    if (y1 > 0)
+        scaleY = std::min(scaleY, float(FONT_BASELINE - FONT_INK_TOP) / float(y1));
+    if (y0 < 0)
+        scaleY = std::min(scaleY, float(FONT_INK_BOTTOM - FONT_BASELINE) / float(-y0));
+    const float natural = float(x1 - x0) * scaleY, target = box - FONT_GAP;
+    const float width = natural > target ? target : std::min(target, natural * kMaxWiden);
+    const float scaleX = width / float(x1 - x0);
+    // Pixel x of the font's origin, split into whole and sub-pixel parts.
+    const float inkLeft = FONT_GAP * 0.5f + (target - width) * (lean + 1.0f) * 0.5f;
+    const float origin = inkLeft - float(x0) * scaleX;
+    const float whole = std::floor(origin), shift = origin - whole;
+
+    int bx0, by0, bx1, by1;
+    stbtt_GetCodepointBitmapBoxSubpixel(&face, codePoint, scaleX, scaleY, shift, 0.0f, &bx0, &by0, &bx1, &by1);
+    const int w = bx1 - bx0, h = by1 - by0;
+    if (w <= 0 || h <= 0)
+        return;
+    std::vector<unsigned char> glyph(size_t(w) * size_t(h));
+    stbtt_MakeCodepointBitmapSubpixel(&face, glyph.data(), w, h, w, scaleX, scaleY, shift, 0.0f, codePoint);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int column = int(whole) + bx0 + x, row = int(FONT_BASELINE) + by0 + y;
+            if (column < 0 || column >= int(FONT_CELL_SIZE) || row < 0 || row >= int(FONT_CELL_SIZE))
+                continue; // rounding at the edges of the cell
+            coverage[size_t(cellY + unsigned(row)) * FONT_ATLAS_SIZE + cellX + unsigned(column)] =
+                glyph[size_t(y) * size_t(w) + size_t(x)];
+        }
+}
+
 } // namespace
 
-bool Font_PaintAtlas(const std::string& fontPath, CImage& atlas, std::string* error)
+bool Font_IsWide(unsigned char c)
 {
-    std::vector<unsigned char> data;
-    if (!File_ReadAll(fontPath, data)) {
-        *error = "cannot read the font " + fontPath;
+    return c == 'D' || c == 'H' || c == 'M' || c == 'V' || c == 'W' || c == 'm';
+}
+
+bool Font_PaintAtlas(const T_FontFaces& faces, CImage& atlas, std::string* error)
+{
+    T_Face text, wide;
+    if (!Face_Load(faces.Text, text, error) || !Face_Load(faces.Wide, wide, error))
         return false;
-    }
-    stbtt_fontinfo font;
-    int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&font, data.data(), offset)) {
-        *error = "not a TrueType font: " + fontPath;
-        return false;
-    }
-    int ascent, descent, gap;
-    stbtt_GetFontVMetrics(&font, &ascent, &descent, &gap);
-    if (ascent <= 0) {
-        *error = "font without an ascent: " + fontPath;
-        return false;
-    }
-    const float scale = float(FONT_BASELINE) / float(ascent); // capitals and ascenders reach the cell top
 
     std::vector<unsigned char> coverage(size_t(FONT_ATLAS_SIZE) * FONT_ATLAS_SIZE, 0);
     for (unsigned code = 32; code < 256; ++code) {
-        int codePoint = Byte_CodePoint(code);
-        if (!codePoint || !stbtt_FindGlyphIndex(&font, codePoint))
+        const int codePoint = Byte_CodePoint(code);
+        if (!codePoint)
             continue;
-        int x0, y0, x1, y1;
-        stbtt_GetCodepointBitmapBox(&font, codePoint, scale, scale, &x0, &y0, &x1, &y1);
-        int top = int(FONT_BASELINE) + y0; // y0 is negative above the baseline
-        int skip = top < 0 ? -top : 0;     // rows above the cell are cut off
-        int width = std::min(x1 - x0, int(FONT_CELL_SIZE - FONT_INK_LEFT));
-        int height = std::min(y1 - y0 - skip, int(FONT_CELL_SIZE) - (top + skip));
-        if (width <= 0 || height <= 0)
+        const unsigned char c = static_cast<unsigned char>(code);
+        const bool isWide = Font_IsWide(c);
+        // A character the chosen face lacks comes from the other one.
+        const stbtt_fontinfo* face = isWide ? &wide.Info : &text.Info;
+        if (!stbtt_FindGlyphIndex(face, codePoint))
+            face = face == &wide.Info ? &text.Info : &wide.Info;
+        if (!stbtt_FindGlyphIndex(face, codePoint))
             continue;
-        // Render the whole glyph, then copy the part that fits its cell.
-        std::vector<unsigned char> glyph(size_t(x1 - x0) * (y1 - y0));
-        stbtt_MakeCodepointBitmap(&font, glyph.data(), x1 - x0, y1 - y0, x1 - x0, scale, scale, codePoint);
-        unsigned cellX = (code % 16) * FONT_CELL_SIZE + FONT_INK_LEFT, cellY = (code / 16) * FONT_CELL_SIZE;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                coverage[size_t(cellY + top + skip + y) * FONT_ATLAS_SIZE + cellX + x] =
-                    glyph[size_t(skip + y) * (x1 - x0) + x];
+        Glyph_Paint(*face, codePoint, isWide ? FONT_WIDE_BOX : FONT_BOX, Glyph_Lean(c), (code % 16) * FONT_CELL_SIZE,
+                    (code / 16) * FONT_CELL_SIZE, coverage);
     }
 
     atlas = CImage(FONT_ATLAS_SIZE, FONT_ATLAS_SIZE, {255, 255, 255, 0});

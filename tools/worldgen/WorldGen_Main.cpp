@@ -1,10 +1,9 @@
 // Quenta3DWorldGen: builds an indoor world file, its textures and model files from a text description.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "Description.h"
 #include "House.h"
@@ -63,9 +62,12 @@ int main(int argc, char** argv)
     std::string error;
     if (!Description_Load(descriptionPath.c_str(), &description, &error))
         return Fail(error);
-    mkdir(out.c_str(), 0755);
+    std::error_code ignored;
+    std::filesystem::create_directory(out, ignored);
     // Everything below is named relative to the world's folder, as the world refers to it.
-    if (chdir(out.c_str()) != 0)
+    std::error_code entered;
+    std::filesystem::current_path(out, entered);
+    if (entered)
         return Fail(out + ": cannot be entered");
 
     for (const T_DescTexture& texture : description.Textures)
@@ -75,7 +77,8 @@ int main(int argc, char** argv)
         if (!ModelFile_Write(shape.File.c_str(), Shape_Box(shape)))
             return Fail(shape.File + ": cannot be written");
 
-    // The engine's model loader on a recording device reads the model files back.
+    // The engine's model loader reads the model files back, on a recording device, or an off-screen
+    // one where the build has no recording device (Windows).
     CLogfile log;
     char logPath[] = "WorldGen_Log.txt";
     log.Open(logPath);
@@ -84,8 +87,11 @@ int main(int argc, char** argv)
     renderer.Logfile = &log;
     renderer.Device_UseRecording(true);
     D3DDISPLAYMODE mode = {64, 64, 60, D3DFMT_X8R8G8B8};
-    if (!renderer.Device_Init(nullptr, 0, mode, false, false, 0))
-        return Fail("the recording device cannot start");
+    if (!renderer.Device_Init(nullptr, 0, mode, false, false, 0)) {
+        renderer.Device_UseRecording(false);
+        if (!renderer.Device_Init(nullptr, 0, mode, false, false, 0))
+            return Fail("neither a recording nor an off-screen device can start");
+    }
     std::vector<T_ModelSource> models;
     for (const T_DescModel& m : description.Models) {
         T_ModelSource model;

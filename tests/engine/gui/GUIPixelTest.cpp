@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "DemoScreens.h"
-#include "FontAtlas.h"
 #include "core/Renderer.h"
 #include "gui/GUI.h"
 #include "gui/Slider.h"
@@ -97,12 +96,8 @@ protected:
         D3DDISPLAYMODE mode{800, 600, 60, D3DFMT_X8R8G8B8};
         dx.Device_Init(nullptr, 0, mode, false, false, 0);
         ASSERT_NE(dx.D3DDevice, nullptr) << "no off-screen OpenGL device";
-        const std::string atlas = std::string("gui_atlas_") +
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".tga";
-        ASSERT_TRUE(FontAtlas_Write(QUENTA_TEST_FONT, atlas));
-        std::vector<char> path(atlas.begin(), atlas.end());
-        path.push_back('\0');
-        font.Texture = dx.Texture_AddToList(path.data());
+        char atlas[] = QUENTA_DEMO_FONT_ATLAS;
+        font.Texture = dx.Texture_AddToList(atlas);
         ASSERT_LT(font.Texture, 64000u);
         dx.Font_Create(&font, 32, 255, 16, 16, 18, 256, 256);
         gui.SetRenderer(&dx);

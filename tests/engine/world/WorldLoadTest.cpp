@@ -2,8 +2,6 @@
 // texture candidates, refused and damaged files, copies.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <functional>
 

@@ -70,6 +70,9 @@ TEST(RecordingDevice, StartsWithDirect3D9Defaults)
         EXPECT_EQ(D3DTA_CURRENT, dev.StageState(stage, D3DTSS_COLORARG2));
         EXPECT_EQ(stage, dev.StageState(stage, D3DTSS_TEXCOORDINDEX));
         EXPECT_EQ(DWORD(D3DTADDRESS_WRAP), dev.SamplerState(stage, D3DSAMP_ADDRESSU));
+        EXPECT_EQ(DWORD(D3DTEXF_POINT), dev.SamplerState(stage, D3DSAMP_MAGFILTER));
+        EXPECT_EQ(DWORD(D3DTEXF_POINT), dev.SamplerState(stage, D3DSAMP_MINFILTER));
+        EXPECT_EQ(DWORD(D3DTEXF_NONE), dev.SamplerState(stage, D3DSAMP_MIPFILTER));
         EXPECT_EQ(nullptr, dev.BoundTexture(stage));
     }
     for (D3DTRANSFORMSTATETYPE t : {D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION, D3DTS_TEXTURE0, D3DTS_TEXTURE7}) {

@@ -65,6 +65,14 @@ TEST_F(RecordingSetup, TakesTheModeSizeAndAnswersWithoutADisplay)
     EXPECT_EQ(200u, Device()->Height());
 }
 
+// The device starts with Direct3D 9's POINT / POINT / NONE; the renderer asks for trilinear.
+TEST_F(RecordingSetup, SetsTrilinearFilteringOnEveryStage)
+{
+    for (DWORD stage = 0; stage < D3DMAXTEXTURESTAGES; ++stage)
+        for (D3DSAMPLERSTATETYPE type : {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER, D3DSAMP_MIPFILTER})
+            EXPECT_EQ(DWORD(D3DTEXF_LINEAR), Device()->SamplerState(stage, type)) << "stage " << stage << " " << type;
+}
+
 // Off-screen: SDL's video (the off-screen driver without a display) and a passing GL context.
 TEST(OpenGLAdapter, NamesTheRendererAndListsModes)
 {

@@ -7,23 +7,28 @@
 
 namespace {
 
+// Blank columns left of the ink of 'A', 'i' and 'W' in their cells.
+struct T_Margins {
+    int A, I, W;
+};
+
 // A 256 x 256 atlas of 16-texel cells with ink in three cells: 'A' 10 texels wide, 'i' 3, 'W' to
-// the cell's edge, all starting margin columns into their cells. A faint texel (alpha 8) right of
-// 'A' is below the ink threshold. An opaque atlas carries the same glyphs as white on black.
-std::vector<uint32_t> Atlas_Make(bool opaque, int margin)
+// the cell's edge, each starting its margin's columns into its cell. A faint texel (alpha 8) right
+// of 'A' is below the ink threshold. An opaque atlas carries the same glyphs as white on black.
+std::vector<uint32_t> Atlas_Make(bool opaque, T_Margins margins)
 {
     std::vector<uint32_t> texels(256 * 256, opaque ? 0xff000000u : 0x00ffffffu);
-    auto ink = [&](int code, int columns) {
+    auto ink = [&](int code, int margin, int columns) {
         const int x0 = (code % 16) * 16, y0 = (code / 16) * 16;
         for (int y = 2; y < 14; ++y)
             for (int x = margin; x < std::min(16, margin + columns); ++x)
                 texels[size_t(y0 + y) * 256 + size_t(x0 + x)] = 0xffffffffu;
     };
-    ink('A', 10);
-    ink('i', 3);
-    ink('W', 16);
+    ink('A', margins.A, 10);
+    ink('i', margins.I, 3);
+    ink('W', margins.W, 16);
     if (!opaque)
-        texels[size_t(('A' / 16) * 16 + 5) * 256 + ('A' % 16) * 16 + 12] = 0x08ffffffu;
+        texels[size_t(('A' / 16) * 16 + 5) * 256 + ('A' % 16) * 16 + size_t(margins.A + 11)] = 0x08ffffffu;
     return texels;
 }
 
@@ -36,7 +41,7 @@ using Font = RecordingRenderer;
 TEST_F(Font, CreateFillsTheGridCellsOfTheRangeOnly)
 {
     const std::string path = Path("font.png");
-    ASSERT_TRUE(File_Write(path, Image_Encode(E_ImageFormat::Png, 256, 256, Atlas_Make(false, 0))));
+    ASSERT_TRUE(File_Write(path, Image_Encode(E_ImageFormat::Png, 256, 256, Atlas_Make(false, {0, 0, 0}))));
     T_Font font{};
     font.Texture = Load(path);
     font.Glyph[5].Width = 3.0f; // stale values are cleared
@@ -69,17 +74,20 @@ TEST_F(Font, CreateFillsTheGridCellsOfTheRangeOnly)
 
 TEST_F(Font, WriteDrawsGradientQuadsAdvancingByTheInk)
 {
-    // The same advances whether glyphs carry their ink in alpha or in brightness, and whether the
-    // atlas keeps a blank column left of every glyph.
+    // The same ink positions whether glyphs carry their ink in alpha or in brightness, whether the
+    // atlas keeps a blank column left of every glyph, and wherever each glyph sits in its cell.
     const struct {
         const char* Name;
         bool Opaque;
-        int Margin;
-    } atlases[] = {{"alpha.png", false, 0}, {"opaque.png", true, 0}, {"margin.png", false, 1}};
+        T_Margins Margins;
+    } atlases[] = {{"alpha.png", false, {0, 0, 0}},
+                   {"opaque.png", true, {0, 0, 0}},
+                   {"margin.png", false, {1, 1, 1}},
+                   {"centred.png", false, {3, 6, 0}}};
     for (const auto& atlas : atlases) {
         SCOPED_TRACE(atlas.Name);
         const std::string path = Path(atlas.Name);
-        ASSERT_TRUE(File_Write(path, Image_Encode(E_ImageFormat::Png, 256, 256, Atlas_Make(atlas.Opaque, atlas.Margin))));
+        ASSERT_TRUE(File_Write(path, Image_Encode(E_ImageFormat::Png, 256, 256, Atlas_Make(atlas.Opaque, atlas.Margins))));
         T_Font font{};
         font.Texture = Load(path);
         dx.Font_Create(&font, 32, 255, 16, 16, 18, 256, 256);
@@ -102,10 +110,17 @@ TEST_F(Font, WriteDrawsGradientQuadsAdvancingByTheInk)
         EXPECT_EQ(DWORD(D3DBLEND_SRCALPHA), draw.State->RenderState[D3DRS_SRCBLEND]);
         EXPECT_EQ(DWORD(D3DBLEND_INVSRCALPHA), draw.State->RenderState[D3DRS_DESTBLEND]);
 
-        // Left edges: one blank texel between the ink of neighbours, scaled by 2; the space
-        // advances 6 texels; the line break returns 18 units lower.
-        const float lefts[5] = {-100.0f, -100.0f + 11 * kUnit * 2, -100.0f + 15 * kUnit * 2,
-                                -100.0f + (15 + 6) * kUnit * 2, -100.0f};
+        // Pens: two blank texels between the ink of neighbours, scaled by 2; the space advances 6
+        // texels; the line break returns 18 units lower. Each quad starts left of its pen by how much
+        // further into its cell the glyph's ink lies than the atlas's smallest margin.
+        const float pens[5] = {-100.0f, -100.0f + 12 * kUnit * 2, -100.0f + 17 * kUnit * 2,
+                               -100.0f + (17 + 6) * kUnit * 2, -100.0f};
+        const T_Margins& m = atlas.Margins;
+        const int smallest = std::min({m.A, m.I, m.W});
+        const int margins[5] = {m.A, m.I, smallest, m.W, m.A};
+        float lefts[5];
+        for (size_t g = 0; g < 5; ++g)
+            lefts[g] = pens[g] - float(margins[g] - smallest) * kUnit * 2;
         const float tops[5] = {-50.0f, -50.0f, -50.0f, -50.0f, -68.0f};
         const char codes[5] = {'A', 'i', ' ', 'W', 'A'};
         for (size_t g = 0; g < 5; ++g) {

@@ -11,6 +11,18 @@
 
 namespace {
 
+#ifdef _WIN32
+// The system's calls: the module name has backslashes and the .exe; the CRT's _splitpath takes a
+// leading dot for the extension and empties every part when one is longer than its buffer.
+constexpr char kModuleSuffix[] = "\\Win32Test.exe";
+constexpr char kModuleSeparator = '\\';
+constexpr bool kSystemCalls = true;
+#else
+constexpr char kModuleSuffix[] = "/Win32Test";
+constexpr char kModuleSeparator = '/';
+constexpr bool kSystemCalls = false;
+#endif
+
 TEST(Win32Core, ManualClockSetsAdvancesAndWraps)
 {
     Shim_SetManualClock(true, 100);
@@ -48,7 +60,7 @@ TEST(Win32Core, SplitPath)
         {"folder/", "folder/", "", ""},
         {"area.dat", "", "area", ".dat"},
         {"World/area", "World/", "area", ""},
-        {"Sky/.hidden", "Sky/", ".hidden", ""},
+        {"Sky/.hidden", "Sky/", kSystemCalls ? "" : ".hidden", kSystemCalls ? ".hidden" : ""},
         {"a/b.c/name.tar.gz", "a/b.c/", "name.tar", ".gz"},
         {"", "", "", ""},
     };
@@ -65,17 +77,18 @@ TEST(Win32Core, SplitPath)
     _splitpath("only/the/name.txt", nullptr, nullptr, fname, nullptr);
     EXPECT_STREQ(fname, "name");
 
-    // Parts longer than their buffers are cut and stay terminated.
+    // Parts longer than their buffers are cut and stay terminated (the shim) or empty every part
+    // (the system's CRT); never an overrun.
     std::string path = "dir/" + longName + ".ext";
     char dir[_MAX_DIR], ext[_MAX_EXT];
     _splitpath(path.c_str(), nullptr, dir, fname, ext);
-    EXPECT_EQ(std::string(fname), longName.substr(0, _MAX_FNAME - 1));
-    EXPECT_STREQ(dir, "dir/");
-    EXPECT_STREQ(ext, ".ext");
+    EXPECT_EQ(std::string(fname), kSystemCalls ? "" : longName.substr(0, _MAX_FNAME - 1));
+    EXPECT_STREQ(dir, kSystemCalls ? "" : "dir/");
+    EXPECT_STREQ(ext, kSystemCalls ? "" : ".ext");
     std::string deep = longName + "/x.y";
     _splitpath(deep.c_str(), nullptr, dir, fname, ext);
-    EXPECT_EQ(std::string(dir).size(), _MAX_DIR - 1);
-    EXPECT_STREQ(fname, "x");
+    EXPECT_EQ(std::string(dir).size(), kSystemCalls ? 0u : _MAX_DIR - 1);
+    EXPECT_STREQ(fname, kSystemCalls ? "" : "x");
 }
 
 TEST(Win32Core, ModuleFileNameAndProgramFolder)
@@ -84,18 +97,20 @@ TEST(Win32Core, ModuleFileNameAndProgramFolder)
     DWORD length = GetModuleFileName(nullptr, name, sizeof(name));
     ASSERT_GT(length, 0u);
     EXPECT_EQ(std::string(name).size(), length);
-    const std::string self = "/Win32Test";
+    const std::string self = kModuleSuffix;
     ASSERT_GE(std::string(name).size(), self.size());
     EXPECT_EQ(std::string(name).substr(length - self.size()), self);
     EXPECT_EQ(access(name, X_OK), 0);
 
+    // A short buffer: the shim cuts and terminates; the system answers with the buffer size to say
+    // it cut (Wine, like Windows XP, leaves the cut name unterminated, so only its start is compared).
     char small[5];
-    EXPECT_EQ(GetModuleFileName(nullptr, small, sizeof(small)), 4u);
-    EXPECT_EQ(std::string(small), std::string(name).substr(0, 4));
+    EXPECT_EQ(GetModuleFileName(nullptr, small, sizeof(small)), kSystemCalls ? 5u : 4u);
+    EXPECT_EQ(std::string(small, 4), std::string(name).substr(0, 4));
 
     std::string folder = Shim_GetProgramFolder();
     ASSERT_FALSE(folder.empty());
-    EXPECT_EQ(folder.back(), '/');
+    EXPECT_EQ(folder.back(), kModuleSeparator);
     EXPECT_EQ(std::string(name).substr(0, folder.size()), folder);
     Shim_SetProgramFolder("data/run");
     EXPECT_STREQ(Shim_GetProgramFolder(), "data/run/");

@@ -26,7 +26,8 @@ const T_DialogControl kControls[] = {
 };
 const T_DialogTemplate kDialog = {"View test", 8, "Sans", 150, 60, DS_MODALFRAME, kControls, 4};
 
-// An X server for this process: Xvfb on a free display, stopped at exit.
+// An X server for this process: Xvfb (found when the build was configured) on a free display,
+// stopped at exit.
 class CXServer {
 public:
     bool Start()
@@ -38,8 +39,8 @@ public:
         if (Pid == 0) {
             close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+            execl(QUENTA_XVFB, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -170,8 +171,7 @@ class DialogView : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
-        if (!Server.Start())
-            GTEST_SKIP() << "no Xvfb to show the dialog on";
+        ASSERT_TRUE(Server.Start()) << QUENTA_XVFB << " did not start";
         static bool registered = Shim_RegisterDialog(kTemplate, &kDialog);
         ASSERT_TRUE(registered);
         g_Outcome = T_Outcome{};

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -125,6 +126,7 @@ TEST(DataGenCommandLine, NonsenseArgumentsAreRefusedWithAMessage)
         {"--out datagen-cli-x --seed 12abc", "--seed wants an unsigned number"},
         {"--out datagen-cli-x --frobnicate", "unknown argument \"--frobnicate\""},
         {"--out datagen-cli-x --font no-such-font.ttf", "cannot read the font no-such-font.ttf"},
+        {"--out datagen-cli-x --wide-font no-such-wide.ttf", "cannot read the font no-such-wide.ttf"},
     };
     for (const Case& c : cases) {
         std::string output;
@@ -227,33 +229,57 @@ TEST_F(GeneratedTree, SnowLiesOnlyOnTheRidgeAndTheDetailCentresOnGrey)
     stbi_image_free(detail);
 }
 
-TEST_F(GeneratedTree, FontCellsHoldTheirCharacterOnTheBaseline)
+TEST_F(GeneratedTree, FontGlyphsFillTheirAdvanceBoxesOnTheBaseline)
 {
     int w, h, n;
     unsigned char* atlas = stbi_load((Root / "Visual/Font1.tga").c_str(), &w, &h, &n, 4);
     ASSERT_NE(atlas, nullptr);
-    auto ink = [&](unsigned code, int* left, int* top, int* bottom) {
-        int cx = int(code % 16) * 16, cy = int(code / 16) * 16, count = 0;
-        *left = 16, *top = 16, *bottom = -1;
+    ASSERT_EQ(w, 256);
+    struct T_Ink {
+        int Count = 0, Left = 16, Right = -1, Top = 16, Bottom = -1; // columns and rows of the cell
+    };
+    auto ink = [&](unsigned code) {
+        T_Ink ink;
+        const int cx = int(code % 16) * 16, cy = int(code / 16) * 16;
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
                 if (atlas[((cy + y) * 256 + cx + x) * 4 + 3] > 128) {
-                    ++count;
-                    *left = std::min(*left, x), *top = std::min(*top, y), *bottom = std::max(*bottom, y);
+                    ++ink.Count;
+                    ink.Left = std::min(ink.Left, x), ink.Right = std::max(ink.Right, x);
+                    ink.Top = std::min(ink.Top, y), ink.Bottom = std::max(ink.Bottom, y);
                 }
-        return count;
+        return ink;
     };
-    int left, top, bottom;
-    EXPECT_EQ(ink(' ', &left, &top, &bottom), 0);
-    EXPECT_EQ(ink(31, &left, &top, &bottom), 0) << "codes below 32 stay empty";
-    ASSERT_GT(ink('H', &left, &top, &bottom), 10);
-    EXPECT_EQ(left, 1) << "ink starts in the cell's second column";
-    EXPECT_EQ(bottom, 11) << "capitals stand on the baseline, row 12 being the first below it";
-    EXPECT_LE(top, 3);
-    ASSERT_GT(ink('g', &left, &top, &bottom), 10);
-    EXPECT_GT(bottom, 11) << "descenders reach below the baseline";
-    EXPECT_GT(ink(0x80, &left, &top, &bottom), 5) << "0x80 is the euro sign of Windows-1252";
-    EXPECT_GT(ink(0xB2, &left, &top, &bottom), 2) << "superscript two, used by the zone loader's log";
+    EXPECT_EQ(ink(' ').Count, 0);
+    EXPECT_EQ(ink(31).Count, 0) << "codes below 32 stay empty";
+    // CText advances 9.6 of the 16 texels after a character, 12.8 after D, H, M, V, W and m: each
+    // letter and digit is centred in that box with blank texels to both sides, so that neighbours
+    // never touch and stand evenly apart.
+    for (unsigned code = 33; code < 256; ++code) {
+        const T_Ink glyph = ink(code);
+        if (glyph.Count > 0) {
+            EXPECT_GE(glyph.Top, 1) << "code " << code << ": the cell's top row stays blank for filtering";
+            EXPECT_LE(glyph.Bottom, 14) << "code " << code << ": so does its bottom row";
+        }
+        if (code >= 128 || !std::isalnum(int(code)))
+            continue;
+        ASSERT_GT(glyph.Count, 0) << char(code);
+        const bool wide = std::strchr("DHMVWm", int(code)) != nullptr;
+        const float box = wide ? 12.8f : 9.6f;
+        SCOPED_TRACE(std::string("'") + char(code) + "'");
+        EXPECT_GE(glyph.Left, 1);
+        EXPECT_LE(glyph.Right, int(box) - 1);
+        EXPECT_NEAR((glyph.Left + glyph.Right + 1) * 0.5f, box / 2, 1.0f) << "centred";
+        EXPECT_GE(glyph.Right - glyph.Left + 1, int(box / 2)) << "fills its box";
+    }
+    const T_Ink capital = ink('H'), descender = ink('g'), small = ink('x');
+    EXPECT_EQ(capital.Bottom, 11) << "capitals stand on the baseline, row 12 being the first below it";
+    EXPECT_EQ(small.Bottom, 11);
+    EXPECT_LE(capital.Top, 2);
+    EXPECT_GT(descender.Bottom, 11) << "descenders reach below the baseline";
+    EXPECT_GT(ink(0x80).Count, 5) << "0x80 is the euro sign of Windows-1252";
+    EXPECT_GT(ink(0xB2).Count, 2) << "superscript two, used by the zone loader's log";
+    EXPECT_EQ(ink(0x81).Count, 0) << "a byte Windows-1252 leaves undefined";
     // White everywhere, so filtering never darkens a glyph's edge.
     for (int i = 0; i < w * h; ++i)
         ASSERT_EQ(atlas[i * 4] & atlas[i * 4 + 1] & atlas[i * 4 + 2], 255);

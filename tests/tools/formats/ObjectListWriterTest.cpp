@@ -13,11 +13,13 @@ namespace {
 // The text through the demo's grammar, by way of a file.
 bool ObjectList_Read(const std::string& text, std::vector<T_ReadObject>& objects)
 {
-    FILE* file = std::fopen("objlist-test.dat", "wb");
+    // ctest runs every case as its own process in one folder: one file name per case.
+    const std::string path = std::string("objlist-") + testing::UnitTest::GetInstance()->current_test_info()->name() + ".dat";
+    FILE* file = std::fopen(path.c_str(), "wb");
     std::fwrite(text.data(), 1, text.size(), file);
     std::fclose(file);
-    bool ok = ObjectList_ReadFile("objlist-test.dat", objects);
-    std::remove("objlist-test.dat");
+    bool ok = ObjectList_ReadFile(path.c_str(), objects);
+    std::remove(path.c_str());
     return ok;
 }
 

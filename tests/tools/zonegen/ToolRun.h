@@ -1,0 +1,78 @@
+// Runs a tool program for tests: exit status and what it printed, in a fresh folder per test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+struct T_ToolResult {
+    int Status = -1;     // exit status, -1 when the program did not exit normally
+    std::string Output;  // standard output and standard error together
+};
+
+// command runs through the shell with its output captured; arguments must be quoted by the caller.
+inline T_ToolResult Tool_Run(const std::string& command)
+{
+    T_ToolResult result;
+    const std::string capture = command + " 2>&1";
+    FILE* pipe = popen(capture.c_str(), "r");
+    if (!pipe)
+        return result;
+    char chunk[4096];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof(chunk), pipe)) > 0)
+        result.Output.append(chunk, got);
+    const int status = pclose(pipe);
+    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+inline std::string File_Text(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline bool File_Save(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return bool(out);
+}
+
+// Every file below folder, relative to it, sorted.
+inline std::vector<std::string> Folder_Files(const std::string& folder)
+{
+    std::vector<std::string> files;
+    std::error_code code;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, code);
+         !code && it != std::filesystem::recursive_directory_iterator(); it.increment(code))
+        if (it->is_regular_file())
+            files.push_back(std::filesystem::relative(it->path(), folder).string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// A folder named after the running test, emptied first.
+inline std::string Test_Folder(const char* prefix)
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(prefix) + "-" + test->test_suite_name() + "-" + test->name();
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    std::filesystem::remove_all(name);
+    std::filesystem::create_directories(name);
+    return name + "/";
+}
