@@ -4,6 +4,7 @@
 # windows.h without its min/max macros and the rarely used parts of the API; MinGW-w64's own C99
 # printf family, since msvcrt's knows neither %zu nor %lld.
 # M_PI and friends as on Linux.
+enable_language(RC) # resource scripts, compiled by windres
 add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN __USE_MINGW_ANSI_STDIO=1 _USE_MATH_DEFINES)
 
 # stb is header-only: Debian's Linux copy serves the cross build as well (its folder holds nothing else).

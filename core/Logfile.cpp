@@ -24,8 +24,8 @@ CLogfile::~CLogfile()
 
 bool CLogfile::Open(char* path)
 {
-    if (!path)
-        return false;
+    if (!path || std::strlen(path) >= sizeof(Path))
+        return false; // a cut path would name another file
     std::strncpy(Path, path, sizeof(Path) - 1);
     Path[sizeof(Path) - 1] = '\0';
     // Binary: the log holds the same bytes on every platform ('\n' line ends on Windows too).

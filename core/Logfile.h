@@ -22,8 +22,8 @@ public:
     CLogfile();
     ~CLogfile();
 
-    // Creates or truncates the file and writes its first line; false when it cannot be created
-    // (every later Print is then a no-op returning false).
+    // Creates or truncates the file and writes its first line; false when it cannot be created or
+    // its path does not fit Path (every later Print is then a no-op returning false).
     bool Open(char* path);
     // printf-style; the message is written whole, whatever its length, and never used as a format
     // again. Recreates a deleted file (with a reinitialisation line only when appending fails).

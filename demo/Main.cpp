@@ -1,5 +1,6 @@
 // OutdoorDemo's entry point: the global engine objects, the data folders, the start-up dialog, the
 // window, the main loop and the orderly shutdown.
+#include "CommandLine.h"
 #include "Demo.h"
 
 #include <cstdio>
@@ -239,6 +240,12 @@ int main(int argc, char** argv)
             return 2;
         }
         Shim_SetProgramFolder(Demo_Options.DataFolder.c_str());
+    }
+    // The longest path formed below the folder must fit a texture record's path.
+    const size_t longest = sizeof("World/Zone_001/ObjList.dat") - 1;
+    if (!Folder_Fits(Shim_GetProgramFolder(), longest, sizeof(T_TextureEntry::Path) - 1, &error)) {
+        std::fprintf(stderr, "OutdoorDemo: %s\n", error.c_str());
+        return 2;
     }
     if (!Demo_Options.InputScript.empty() && !Script_Load(Demo_Options.InputScript.c_str(), &Demo_Script, &error)) {
         std::fprintf(stderr, "OutdoorDemo: --input %s\n", error.c_str());

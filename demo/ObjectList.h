@@ -1,12 +1,14 @@
 // The zone's object list (ObjList.dat): count, then per object position, rotation and skin name.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include <Quenta3D.h>
 
-constexpr int OBJECTLIST_LINE_CHARS = 254; // characters of one line taken for a name
+constexpr int OBJECTLIST_LINE_CHARS = 254;            // characters of one line taken for a name
+constexpr uint64_t OBJECTLIST_MAX_BYTES = 64u << 20; // larger lists are refused unread
 
 struct T_ObjectListItem {
     T_Vector3D Position; // world units; the height is replaced by the terrain's when placed

@@ -4,6 +4,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "ObjectList.h"
 #include "Overlay.h"
@@ -13,6 +15,17 @@ T_Font Demo_Font;
 namespace {
 
 char g_Path[MAX_PATH + 64]; // the path being formed
+std::string g_Missing;      // the data the start-up could not load, below the program folder
+
+// Notes path among the missing data unless loaded.
+void Data_Note(bool loaded, const char* path)
+{
+    if (loaded)
+        return;
+    const size_t folder = std::strlen(Path_Program);
+    g_Missing += g_Missing.empty() ? "" : ", ";
+    g_Missing += std::strncmp(path, Path_Program, folder) == 0 ? path + folder : path;
+}
 
 char* Path_Make(const char* format, ...) __attribute__((format(printf, 1, 2)));
 char* Path_Make(const char* format, ...)
@@ -26,16 +39,20 @@ char* Path_Make(const char* format, ...)
 
 unsigned Texture_Load(const char* format, const char* folder)
 {
-    return Renderer->Texture_AddToList(Path_Make(format, folder));
+    const unsigned texture = Renderer->Texture_AddToList(Path_Make(format, folder));
+    Data_Note(texture != TEXTURE_NONE, g_Path);
+    return texture;
 }
 
 // Sets every object of the zone's list on the ground and hangs it on its sector. A list that
 // cannot be opened or read, and a skin that does not load, are logged and leave those objects out.
 void Objects_Place(char* path)
 {
-    FILE* file = std::fopen(path, "r");
+    const char* fault = nullptr;
+    FILE* file = File_OpenBounded(path, OBJECTLIST_MAX_BYTES, &fault);
+    Data_Note(file != nullptr, path);
     if (!file) {
-        Logfile.Print("Object list %s cannot be opened: the zone has no objects\n", path);
+        Logfile.Print("Object list %s not loaded: %s; the zone has no objects\n", path, fault);
         return;
     }
     std::vector<T_ObjectListItem> items;
@@ -100,14 +117,14 @@ void Demo_InitScene()
                   PATH_SEPARATOR);
     std::snprintf(SkinManager.LocalObjPath, sizeof(SkinManager.LocalObjPath), "%.240sZone_001%clObj%c", Path_World,
                   PATH_SEPARATOR, PATH_SEPARATOR);
-    Outdoor.Zone_Load(Path_Make("%sZone_001%carea.dat", Path_World, PATH_SEPARATOR));
+    Data_Note(Outdoor.Zone_Load(Path_Make("%sZone_001%carea.dat", Path_World, PATH_SEPARATOR)), g_Path);
     Objects_Place(Path_Make("%sZone_001%cObjList.dat", Path_World, PATH_SEPARATOR));
 
     Init_DInput(Demo_Instance, Demo_Window);
     Read_MousePosRelSC(Renderer->ScreenWidth / 2, Renderer->ScreenHeight / 2);
 
-    Outdoor.SkyDome.CloudTextures[0] = Renderer->Texture_AddToList(Path_Make("%sLayer0.tga", Path_Sky), 0);
-    Outdoor.SkyDome.CloudTextures[1] = Renderer->Texture_AddToList(Path_Make("%sLayer1.tga", Path_Sky), 0);
+    Outdoor.SkyDome.CloudTextures[0] = Texture_Load("%sLayer0.tga", Path_Sky);
+    Outdoor.SkyDome.CloudTextures[1] = Texture_Load("%sLayer1.tga", Path_Sky);
     Outdoor.TerrainTexture = Texture_Load("%s!final.bmp", Path_Program);
     Outdoor.DetailTexture = Texture_Load("%sdm.bmp", Path_Program);
 
@@ -142,5 +159,9 @@ void Demo_InitScene()
     Rain.SplashTexture = Texture_Load("%ssplash.tga", Path_Visual);
 
     Logfile.Print("Init complete\n");
+    // The demo runs without them, as the log says in detail; the console says what is missing.
+    if (!g_Missing.empty())
+        std::fprintf(stderr, "OutdoorDemo: data not loaded from %s (see Render_Log.txt): %s\n", Path_Program,
+                     g_Missing.c_str());
     Demo_TitleStart = GetTickCount();
 }

@@ -1,4 +1,4 @@
-// Checked parsing of command-line numbers and sizes.
+// Checked parsing of command-line numbers, sizes and folders.
 #include "CommandLine.h"
 
 #include <cerrno>
@@ -31,4 +31,15 @@ bool Mode_Parse(const char* text, long low, unsigned* width, unsigned* height)
     *width = unsigned(wide);
     *height = unsigned(high);
     return true;
+}
+
+bool Folder_Fits(const char* folder, size_t longestName, size_t pathLimit, std::string* error)
+{
+    const size_t length = std::strlen(folder);
+    if (length + longestName <= pathLimit)
+        return true;
+    *error = "the data folder " + std::string(folder) + " is too long: " + std::to_string(length) +
+             " characters, and its files' paths must fit " + std::to_string(pathLimit) + ", so at most " +
+             std::to_string(pathLimit > longestName ? pathLimit - longestName : 0);
+    return false;
 }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -13,10 +12,16 @@ namespace {
 bool Line_Parse(const std::string& line, T_ScriptEvent* event, std::string* problem)
 {
     std::istringstream in(line);
-    long long frame = -1;
-    std::string what, a, b;
-    if (!(in >> frame) || frame < 0 || frame > 0xffffffffLL) {
-        *problem = "a line must start with a frame number";
+    std::string number, what, a, b;
+    in >> number;
+    if (number.find_first_not_of("0123456789") != std::string::npos) {
+        *problem = "a line must start with a frame number (digits only), not '" + number + "'";
+        return false;
+    }
+    const size_t first = std::min(number.find_first_not_of('0'), number.size()); // leading zeros
+    const unsigned long long frame = number.size() - first > 10 ? ~0ull : std::stoull("0" + number);
+    if (frame > SCRIPT_MAX_FRAME) {
+        *problem = "frame number " + number + " is out of range (0 to " + std::to_string(SCRIPT_MAX_FRAME) + ")";
         return false;
     }
     *event = T_ScriptEvent{unsigned(frame), SCRIPT_CLOSE, 0, false, 0, 0};
@@ -75,11 +80,13 @@ bool Line_Parse(const std::string& line, T_ScriptEvent* event, std::string* prob
 bool Script_Load(const char* path, std::vector<T_ScriptEvent>* events, std::string* error)
 {
     events->clear();
-    std::ifstream file(path);
-    if (!file) {
-        *error = std::string(path) + ": cannot be opened";
+    std::vector<uint8_t> bytes;
+    const char* fault = nullptr;
+    if (!File_ReadBounded(path, SCRIPT_MAX_BYTES, &bytes, &fault)) {
+        *error = std::string(path) + ": " + fault;
         return false;
     }
+    std::istringstream file(std::string(bytes.begin(), bytes.end()));
     std::string line;
     for (unsigned number = 1; std::getline(file, line); number++) {
         line = line.substr(0, line.find('#')); // a comment runs to the end of its line

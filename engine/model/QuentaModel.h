@@ -2,13 +2,18 @@
 // Each mesh is drawn as one indexed triangle list.
 #pragma once
 
+#include <cstdint>
+
 #include "model/Model.h"
+
+constexpr uint64_t MODEL_MAX_FILE_BYTES = 256u << 20; // larger model files are refused unread
 
 class CQuentaModel : public CModel {
 public:
     // Reads the model file at path (the other arguments are not used), writing a line per field to
-    // the renderer's log. False when the file cannot be opened (the model is unchanged) or when it is
-    // damaged: then a log line names the file and the fault and the model is left empty.
+    // the renderer's log. False when the file is missing (the model is unchanged); when it is not a
+    // regular file or larger than MODEL_MAX_FILE_BYTES (the model unchanged, with a log line); or
+    // when it is damaged: then a log line names the file and the fault and the model is left empty.
     bool LoadModel(char* unused, char* path, float scale, IDirect3DDevice9* device) override;
     // Reads one model block from stream, leaving it after the block. False for a damaged block: a
     // log line names the fault, the model is left empty and the stream stays where reading stopped.

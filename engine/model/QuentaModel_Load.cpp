@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/FileRead.h"
 #include "core/Logfile.h"
 #include "core/Math3D.h"
 #include "core/Renderer.h"
@@ -270,9 +271,13 @@ bool ModelBlock_Read(CModelReader& in, CRenderer* renderer, T_ModelStorage& stor
 
 bool CQuentaModel::LoadModel(char*, char* path, float, IDirect3DDevice9*)
 {
-    FILE* file = path ? std::fopen(path, "rb") : nullptr;
-    if (!file)
+    const char* fault = nullptr;
+    FILE* file = File_OpenBounded(path, MODEL_MAX_FILE_BYTES, &fault);
+    if (!file) {
+        if (path && std::strcmp(fault, "no such file") != 0)
+            Model_Log(Renderer, "Model \"%s\" not loaded: %s\n", path, fault);
         return false;
+    }
 
     auto storage = std::make_shared<T_ModelStorage>();
     uint32_t infoWord = 0;

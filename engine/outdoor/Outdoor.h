@@ -83,9 +83,9 @@ public:
     // through QuadCounter. Nodes beyond NodeCount are not written.
     void Quad_CreateNode(T_BoundingData box, unsigned parent, unsigned index);
 
-    // Loads a zone file into an object that holds no zone. False, with nothing logged, when the
-    // file cannot be opened; false with a log line naming the file and the fault when a zone is
-    // already loaded or the file is damaged (short, bad sector count), the object left unchanged.
+    // Loads a zone file into an object that holds no zone. False with a log line naming the file and
+    // the fault, the object left unchanged, when the file is missing, is not a regular file, is
+    // larger than the largest zone, is damaged (short, bad sector count) or a zone is already loaded.
     // Sectors that fit no leaf are dropped silently; sectors with a vertex count other than 289,
     // non-finite values or a leaf already taken are skipped with a log line. Without a linked
     // device the sectors load without device buffers (height queries work, nothing is drawn).

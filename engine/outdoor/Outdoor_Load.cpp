@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "core/FileRead.h"
 #include "core/Logfile.h"
 #include "core/Renderer.h"
 #include "outdoor/Outdoor.h"
@@ -17,6 +18,9 @@ constexpr size_t ZONE_HEADER_BYTES = 4;
 constexpr size_t SECTOR_HEADER_BYTES = 28; // two corners and the vertex count
 constexpr size_t VERTEX_BYTES = 24;        // position and normal
 constexpr uint32_t ZONE_MAX_SECTORS = 65536; // 4^8: a zone of 8192 x 8192 units
+// Every sector of the largest zone with the vertices of a full grid: larger files are refused unread.
+constexpr uint64_t ZONE_MAX_FILE_BYTES =
+    ZONE_HEADER_BYTES + uint64_t(ZONE_MAX_SECTORS) * (SECTOR_HEADER_BYTES + OUTDOOR_SECTOR_VERTICES * VERTEX_BYTES);
 constexpr unsigned GRID_SIDE = 17;
 constexpr float TEXCOORD_SCALE = 0.001953125f; // 1/512: the base texture repeats every 16 sectors
 
@@ -44,19 +48,6 @@ int Count_Log4(uint32_t n)
         if (n == (uint32_t(1) << (2 * k)))
             return k;
     return -1;
-}
-
-bool File_ReadAll(const char* path, std::vector<uint8_t>& bytes)
-{
-    FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return false;
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    std::fclose(file);
-    return true;
 }
 
 // Index lists of one level: per cell (row-major) two triangles, the diagonal in a checkerboard.
@@ -112,8 +103,12 @@ bool COutdoor::Zone_Load(char* path)
     if (!path)
         return false;
     std::vector<uint8_t> bytes;
-    if (!File_ReadAll(path, bytes))
+    const char* readFault = nullptr;
+    if (!File_ReadBounded(path, ZONE_MAX_FILE_BYTES, &bytes, &readFault)) {
+        if (Logfile)
+            Logfile->Print("Zone %s not loaded: %s\n", path, readFault);
         return false;
+    }
     if (Nodes) {
         if (Logfile)
             Logfile->Print("Zone %s not loaded: a zone is already loaded\n", path);

@@ -20,6 +20,7 @@ constexpr unsigned WORLD_SECTOR_DRAWS_MAX = 10;  // draws of one sector per pass
 constexpr int WORLD_PORTAL_MIN_VERTICES = 4;     // the frustum narrowing uses four corners
 constexpr int WORLD_PORTAL_MAX_VERTICES = 10;    // the crossing test copies at most ten
 constexpr unsigned WORLD_TRAVERSAL_DEPTH_MAX = 1024; // portals followed in a row; bounds the recursion's stack
+constexpr uint64_t WORLD_MAX_FILE_BYTES = 1ull << 30;  // larger world files are refused unread
 
 struct T_WorldMaterial {
     D3DMATERIAL9 Material; // diffuse alpha >= 0.99: opaque pass, below: transparent pass
@@ -119,7 +120,8 @@ public:
     void SetWorldCamera(CCamera* camera);  // required before the first Render_World
 
     // Reads file, taken relative to the directory part of folder, then as given; camera (may be
-    // null) receives the start view. False when neither path opens, when the world is already
+    // null) receives the start view. False when neither path names a regular file of at most
+    // WORLD_MAX_FILE_BYTES (each attempt's log line ends with the reason), when the world is already
     // loaded, or when the file is damaged (ends early, a count beyond the remaining bytes, an
     // index outside its table, a portal of fewer than 4 or more than 10 corners, a solid count
     // that differs from the flagged triangles): then a log line names the file and the problem

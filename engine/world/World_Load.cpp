@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/Camera.h"
+#include "core/FileRead.h"
 #include "core/Logfile.h"
 #include "core/Math3D.h"
 #include "model/ModelReader.h"
@@ -384,15 +385,20 @@ bool CWorld::Load(char* folder, char* file, CCamera* camera)
     const std::string joined = std::string(drive) + dir + file;
     const char* path = joined.c_str();
 
+    // The joined path, then the file as given (when that is another path); each attempt ends its
+    // line with "okay" or "failed" and the reason.
+    const char* fault = nullptr;
     World_Log(WorldRenderer, "Loading \"%s\" ... ", path);
-    FILE* stream = std::fopen(path, "rb");
+    FILE* stream = File_OpenBounded(path, WORLD_MAX_FILE_BYTES, &fault);
     if (!stream) {
-        World_Log(WorldRenderer, "%s", "failed\n");
+        World_Log(WorldRenderer, "failed: %s\n", fault);
+        if (joined == file)
+            return false;
         path = file;
         World_Log(WorldRenderer, "Loading \"%s\" ... ", path);
-        stream = std::fopen(path, "rb");
+        stream = File_OpenBounded(path, WORLD_MAX_FILE_BYTES, &fault);
         if (!stream) {
-            World_Log(WorldRenderer, "%s", "failed\n");
+            World_Log(WorldRenderer, "failed: %s\n", fault);
             return false;
         }
     }

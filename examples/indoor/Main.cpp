@@ -1,5 +1,6 @@
 // IndoorDemo's entry point: the engine objects, the command line, the window, the main loop and the
 // orderly shutdown.
+#include "CommandLine.h"
 #include "Indoor.h"
 #include "Walk.h"
 
@@ -36,10 +37,8 @@ void Paths_Init(const char* argv0)
     _splitpath(module[0] ? module : argv0, drive, dir, nullptr, nullptr);
     std::snprintf(Path_Binary, MAX_PATH, "%s%.*s", drive, int(MAX_PATH - 4), dir);
     std::snprintf(Path_Program, MAX_PATH, "%s", Path_Binary);
-    if (!Indoor_Options.DataFolder.empty()) {
-        Shim_SetProgramFolder(Indoor_Options.DataFolder.c_str());
-        std::snprintf(Path_Program, MAX_PATH, "%s", Shim_GetProgramFolder());
-    }
+    if (!Indoor_Options.DataFolder.empty())
+        std::snprintf(Path_Program, MAX_PATH, "%s", Shim_GetProgramFolder()); // set by main
 }
 
 int Indoor_Run()
@@ -147,6 +146,14 @@ int main(int argc, char** argv)
     if (Indoor_Options.FixedStep)
         Shim_SetManualClock(true, 0);
     Indoor_Walk.Collision = !Indoor_Options.Fly;
+    if (!Indoor_Options.DataFolder.empty())
+        Shim_SetProgramFolder(Indoor_Options.DataFolder.c_str());
+    // The longest path formed below the folder must fit a texture record's path.
+    const size_t longest = sizeof("IndoorDemo_Log.txt") - 1;
+    if (!Folder_Fits(Shim_GetProgramFolder(), longest, sizeof(T_TextureEntry::Path) - 1, &error)) {
+        std::fprintf(stderr, "IndoorDemo: %s\n", error.c_str());
+        return 2;
+    }
     Paths_Init(argv[0]);
     return Indoor_Run();
 }

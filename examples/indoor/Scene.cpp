@@ -4,18 +4,19 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 T_Font Indoor_Font = {};
 
 namespace {
 
+// Whether anything stands at path; nothing is opened, so a FIFO there cannot block the search.
 bool File_Exists(const std::string& path)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file)
-        std::fclose(file);
-    return file != nullptr;
+    std::error_code failure;
+    return std::filesystem::exists(path, failure);
 }
 
 // relative in the log's folder, else beside the program.

@@ -1,4 +1,5 @@
-// Writes the image fuzz target's seed files: one small image in every format it reads.
+// Writes the image fuzz target's seed files: one small image in every format it reads, and the
+// damaged PNGs that once reached the decoder.
 #include <cstdio>
 #include <string>
 
@@ -23,6 +24,20 @@ int main(int argc, char** argv)
     for (const auto& seed : seeds) {
         const std::string path = std::string(argv[1]) + "/" + seed.Name;
         if (!File_Write(path, Image_Encode(seed.Format, 5, 3, pixels))) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    const struct {
+        std::vector<uint8_t> Bytes;
+        const char* Name;
+    } regressions[] = {{Png_HugeSecondData(), "regression_png_idat_2gib.png"},
+                       {Png_EmptyFirstData(), "regression_png_idat_empty_cut.png"},
+                       {Png_InsertEmptyData(Image_Encode(E_ImageFormat::Png, 5, 3, pixels)),
+                        "regression_png_idat_empty.png"}};
+    for (const auto& regression : regressions) {
+        const std::string path = std::string(argv[1]) + "/" + regression.Name;
+        if (regression.Bytes.empty() || !File_Write(path, regression.Bytes)) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;
         }

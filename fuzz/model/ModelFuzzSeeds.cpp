@@ -1,4 +1,4 @@
-// Writes the seed inputs of the model fuzz targets into the folder given as the first argument.
+// Writes the seed inputs of one model fuzz target ("file" or "block") into the folder given.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -31,23 +31,25 @@ T_ModelSource Seed_Model(unsigned meshes)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    const std::string layout = argc == 3 ? argv[1] : "";
+    if (layout != "file" && layout != "block") {
+        std::fprintf(stderr, "usage: %s file|block <folder>\n", argv[0]);
         return 1;
     }
-    const std::string folder = std::string(argv[1]) + "/";
+    const bool whole = layout == "file";
+    const std::string folder = std::string(argv[2]) + "/";
+    const char* extension = whole ? ".q3m" : ".bin";
     bool ok = true;
     for (unsigned meshes : {0u, 1u, 3u}) {
-        std::vector<uint8_t> file, block;
-        ModelFile_Append(file, Seed_Model(meshes));
-        ModelBlock_Append(block, Seed_Model(meshes));
-        ok = ModelBytes_Write((folder + "file_" + std::to_string(meshes) + ".q3m").c_str(), file) && ok;
-        ok = ModelBytes_Write((folder + "block_" + std::to_string(meshes) + ".bin").c_str(), block) && ok;
+        std::vector<uint8_t> bytes;
+        if (whole)
+            ModelFile_Append(bytes, Seed_Model(meshes));
+        else
+            ModelBlock_Append(bytes, Seed_Model(meshes));
+        ok = ModelBytes_Write((folder + layout + "_" + std::to_string(meshes) + extension).c_str(), bytes) && ok;
         if (meshes == 3) {
-            file.resize(file.size() - 40);
-            block.resize(block.size() / 2);
-            ok = ModelBytes_Write((folder + "file_cut.q3m").c_str(), file) && ok;
-            ok = ModelBytes_Write((folder + "block_cut.bin").c_str(), block) && ok;
+            bytes.resize(whole ? bytes.size() - 40 : bytes.size() / 2);
+            ok = ModelBytes_Write((folder + layout + "_cut" + extension).c_str(), bytes) && ok;
         }
     }
     return ok ? 0 : 1;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -40,13 +41,18 @@ CDX* Renderer_Get()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // One scratch folder per process, removed at exit.
-    static const struct T_Scratch {
-        std::string Path = "objfuzz-" + std::to_string(getpid()) + "/";
-        T_Scratch() { std::filesystem::create_directories(Path); }
-        ~T_Scratch() { std::filesystem::remove_all(Path); }
-    } scratch;
-    const std::string& folder = scratch.Path;
+    // A scratch folder for this input only: libFuzzer may end the process without running static
+    // destructors, so nothing is left for exit time to remove.
+    static const std::string folder = "objfuzz-" + std::to_string(getpid()) + "/";
+    std::error_code failure;
+    std::filesystem::create_directories(folder, failure);
+    struct T_Cleanup {
+        ~T_Cleanup()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    } cleanup;
     std::string text(reinterpret_cast<const char*>(data), size);
     size_t split = text.find("\n#mtl\n");
     std::string obj = "mtllib fuzz.mtl\n" + text.substr(0, split);

@@ -1,46 +1,32 @@
 // Fuzz target: zone files from bytes through COutdoor::Zone_Load, then queries on what it accepted.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "core/Camera.h"
 #include "core/Logfile.h"
 #include "outdoor/Outdoor.h"
 
-namespace {
-
-const std::string& Fuzz_ZonePath()
-{
-    static std::string path = [] {
-        char name[] = "/tmp/zone_fuzz_XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd >= 0)
-            close(fd);
-        return std::string(name);
-    }();
-    return path;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& path = Fuzz_ZonePath();
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    // The loader opens a path: an in-memory file reached through /proc leaves nothing on disk.
+    static int fd = memfd_create("zone-file", 0);
+    static char path[64];
+    if (fd < 0)
         return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    std::snprintf(path, sizeof(path), "/proc/self/fd/%d", fd);
+    if (ftruncate(fd, 0) != 0 || (size && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)))
+        return 0;
 
     static CLogfile log;
     static bool opened = log.Open(const_cast<char*>("/dev/null"));
     (void)opened;
     COutdoor terrain;
     terrain.Link_Logfile(&log);
-    std::string zone = path;
-    if (!terrain.Zone_Load(&zone[0]))
+    if (!terrain.Zone_Load(path))
         return 0;
 
     CCamera camera;

@@ -1,5 +1,6 @@
-// Input library: keyboard by DirectInput key codes and relative mouse movement, read from SDL2's
-// events, plus the injection calls that let scripted input enter the same event path.
+// Input library over SDL2: keyboard by DirectInput key codes and relative mouse movement, read from
+// SDL's events; scripted input is pushed as SDL events (SDL's events must be running), so it passes
+// the same event watch and window dispatch as the devices' events.
 #pragma once
 
 #include <cstdint>
@@ -29,32 +30,9 @@ enum : uint8_t {
     DIK_LWIN = 0xDB, DIK_RWIN = 0xDC, DIK_APPS = 0xDD,
 };
 
-// Pointer movement of the last Read_MousePosRelSC, pixels (x right, y down).
-extern POINT MousePos;
-
-// Starts watching SDL's keyboard and mouse events; window (may be null or message-only) is the one
-// whose pointer Read_MousePosRelSC re-centres. 1 on success, 0 when SDL's events cannot start.
-uint8_t Init_DInput(HINSTANCE instance, HWND window);
-void Close_DInput(); // stops watching and forgets every key and the pointer; safe when not started
-// Takes the state of the keyboard: every KeyPush answers from this state until the next ReadKeyb.
-void ReadKeyb();
-bool KeyPush(uint8_t key); // false for codes without a key
-// MousePos = the pointer position now - (x, y), in client pixels of the window; then the pointer is
-// put at (x, y) (warped when the window has it), so the next call measures from there.
-void Read_MousePosRelSC(int x, int y);
+#include "detail/InputCalls.h"
 
 // Translation between DirectInput key codes and SDL scancodes (as int, so this header needs no
 // SDL); 0 both ways for keys without a counterpart.
 int Input_ScancodeFromKey(uint8_t key);
 uint8_t Input_KeyFromScancode(int scancode);
-// The key's name without "DIK_" ("ESCAPE", "W", "F12", "PRIOR"), any case; 0 / null when unknown.
-uint8_t Input_KeyFromName(const char* name);
-const char* Input_KeyName(uint8_t key);
-
-// Scripted input, pushed as SDL events so that it takes the path of real devices: the window
-// procedure sees the mouse and close messages, the library the keys and the pointer. False when
-// SDL's events are not running or the key is unknown.
-bool Input_InjectKey(uint8_t key, bool down);
-bool Input_InjectMouseMove(int x, int y);           // client pixels
-bool Input_InjectMouseButton(int button, bool down); // 1 left, 2 middle, 3 right
-bool Input_InjectClose();                            // the close box of the window

@@ -1,15 +1,32 @@
-// Texture image decoding on stb_image, behind structural checks of the TGA and BMP headers.
+// Texture image decoding on stb_image, behind structural checks of the TGA and BMP headers and
+// of the PNG chunk layout.
 #include "renderer/ImageLoad.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "core/FileRead.h"
+
+// The decoder is compiled here, for the three formats only, so that sanitizers and the fuzzer see
+// inside it; its functions stay private to this file.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_TGA
+#define STBI_ONLY_BMP
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb_image.h>
+#pragma GCC diagnostic pop
 
 namespace {
 
 uint32_t Read_U16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
 uint32_t Read_U32(const uint8_t* p) { return Read_U16(p) | Read_U16(p + 2) << 16; }
+uint32_t Read_U32BE(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
 bool Fail(const char** error, const char* reason)
 {
@@ -102,6 +119,47 @@ bool Bmp_Check(const uint8_t* bytes, size_t size, const char** error)
     return true;
 }
 
+constexpr size_t PNG_SIGNATURE_BYTES = 8;
+constexpr size_t PNG_CHUNK_HEAD_BYTES = 8;   // length and type
+constexpr size_t PNG_CHUNK_FRAME_BYTES = 12; // length, type and CRC around the data
+
+bool Png_IsChunk(const uint8_t* chunk, const char* type) { return std::memcmp(chunk + 4, type, 4) == 0; }
+
+// Walks the chunks from the signature to IEND: each must lie whole within the file, since the
+// decoder sizes its buffers from the lengths. *emptyData tells whether an IDAT chunk is empty
+// (the decoder copies from a null buffer for one that comes first).
+bool Png_Check(const uint8_t* bytes, size_t size, const char** error, bool* emptyData)
+{
+    *emptyData = false;
+    for (size_t at = PNG_SIGNATURE_BYTES;;) {
+        if (size - at < PNG_CHUNK_HEAD_BYTES)
+            return Fail(error, "PNG ends before its IEND chunk");
+        const uint64_t length = Read_U32BE(bytes + at);
+        if (length + PNG_CHUNK_FRAME_BYTES > size - at)
+            return Fail(error, "PNG chunk longer than the file");
+        if (Png_IsChunk(bytes + at, "IDAT") && length == 0)
+            *emptyData = true;
+        if (Png_IsChunk(bytes + at, "IEND"))
+            return true;
+        at += PNG_CHUNK_FRAME_BYTES + size_t(length);
+    }
+}
+
+// The same PNG without its empty IDAT chunks, which hold no data.
+std::vector<uint8_t> Png_WithoutEmptyData(const uint8_t* bytes, size_t size)
+{
+    std::vector<uint8_t> out(bytes, bytes + PNG_SIGNATURE_BYTES);
+    for (size_t at = PNG_SIGNATURE_BYTES; at < size;) {
+        const size_t chunk = PNG_CHUNK_FRAME_BYTES + Read_U32BE(bytes + at);
+        if (!(chunk == PNG_CHUNK_FRAME_BYTES && Png_IsChunk(bytes + at, "IDAT")))
+            out.insert(out.end(), bytes + at, bytes + at + chunk);
+        if (Png_IsChunk(bytes + at, "IEND"))
+            break;
+        at += chunk;
+    }
+    return out;
+}
+
 } // namespace
 
 bool Image_Decode(const uint8_t* bytes, size_t size, T_Image* image, const char** error)
@@ -111,10 +169,20 @@ bool Image_Decode(const uint8_t* bytes, size_t size, T_Image* image, const char*
         return Fail(error, "empty file");
     if (size > IMAGE_MAX_FILE_BYTES || size > size_t(INT32_MAX))
         return Fail(error, "file larger than the texture size limit");
+    std::vector<uint8_t> png;
     if (Bmp_IsSignature(bytes, size)) {
         if (!Bmp_Check(bytes, size, error))
             return false;
-    } else if (!Png_IsSignature(bytes, size) && !Tga_Check(bytes, size, error)) {
+    } else if (Png_IsSignature(bytes, size)) {
+        bool emptyData = false;
+        if (!Png_Check(bytes, size, error, &emptyData))
+            return false;
+        if (emptyData) {
+            png = Png_WithoutEmptyData(bytes, size);
+            bytes = png.data();
+            size = png.size();
+        }
+    } else if (!Tga_Check(bytes, size, error)) {
         return false;
     }
     int width = 0, height = 0, channels = 0;
@@ -140,23 +208,9 @@ bool Image_Decode(const uint8_t* bytes, size_t size, T_Image* image, const char*
 bool Image_Load(const char* path, T_Image* image, const char** error)
 {
     *image = T_Image();
-    FILE* file = path ? std::fopen(path, "rb") : nullptr;
-    if (!file)
-        return Fail(error, "file not found or not readable");
     std::vector<uint8_t> bytes;
-    bool readable = std::fseek(file, 0, SEEK_END) == 0;
-    const long length = readable ? std::ftell(file) : -1;
-    readable = readable && length >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (readable && uint64_t(length) > IMAGE_MAX_FILE_BYTES) {
-        std::fclose(file);
-        return Fail(error, "file larger than the texture size limit");
-    }
-    if (readable) {
-        bytes.resize(size_t(length));
-        readable = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    }
-    std::fclose(file);
-    if (!readable)
-        return Fail(error, "file not readable");
+    const char* fault = nullptr;
+    if (!File_ReadBounded(path, IMAGE_MAX_FILE_BYTES, &bytes, &fault))
+        return Fail(error, fault);
     return Image_Decode(bytes.data(), bytes.size(), image, error);
 }

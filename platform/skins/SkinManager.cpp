@@ -2,6 +2,8 @@
 #include "SkinManager.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "Skin.h"
 #include "SkinMeshInternal.h"
@@ -10,13 +12,11 @@
 
 namespace {
 
+// Whether anything stands at path; nothing is opened, so a FIFO there cannot block the search.
 bool File_Exists(const std::string& path)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    std::fclose(file);
-    return true;
+    std::error_code failure;
+    return std::filesystem::exists(path, failure);
 }
 
 // The folder part of a path, with its trailing separator ("" for a bare file name).
@@ -77,10 +77,14 @@ CSkin* CSkinManager::AddSkinToList(char* name)
             log->Print("Skin %s: %s\n", path.c_str(), error.c_str());
         return nullptr;
     }
-    if (!warning.empty() && log) {
-        while (!warning.empty() && warning.back() == '\n')
-            warning.pop_back();
-        log->Print("Skin %s: %s\n", path.c_str(), warning.c_str());
+    // One log line per warning line, each naming the skin.
+    for (size_t start = 0; log && start < warning.size();) {
+        size_t end = warning.find('\n', start);
+        if (end == std::string::npos)
+            end = warning.size();
+        if (end > start)
+            log->Print("Skin %s: %.*s\n", path.c_str(), int(end - start), warning.c_str() + start);
+        start = end + 1;
     }
     CSkin* skin = new CSkin();
     std::snprintf(skin->Name, sizeof(skin->Name), "%s", name);

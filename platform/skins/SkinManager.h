@@ -1,11 +1,16 @@
 // CSkinManager: finds, loads once and owns the skins that the terrain and the demo place.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
 class CRenderer;
 class CSkin;
+
+// Larger files are refused unread: skins are props, the demo's largest OBJ is some 35 KB.
+constexpr uint64_t SKIN_MAX_OBJ_BYTES = 64u << 20;
+constexpr uint64_t SKIN_MAX_MTL_BYTES = 1u << 20;
 
 class CSkinManager {
 public:
@@ -19,8 +24,9 @@ public:
     void Link_Renderer(CRenderer* renderer);
     // Loads name from LocalObjPath, else GlobalObjPath, once; the same name returns the same skin.
     // Null (and a log line through the renderer's Logfile) for a missing, unreadable or malformed
-    // file, for a name that is empty or would leave the two folders (absolute, or with a ".."
-    // part), and without a linked renderer. A name that failed is not tried again: later calls
+    // file, one that is not a regular file or is larger than SKIN_MAX_OBJ_BYTES, for a name that is
+    // empty or would leave the two folders (absolute, or with a ".." part), and without a linked
+    // renderer. Each line of a parser warning (a missing MTL, say) is a log line naming the skin. A name that failed is not tried again: later calls
     // return null without another log line.
     CSkin* AddSkinToList(char* name);
 

@@ -3,12 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <tuple>
 
 #include <tiny_obj_loader.h>
+
+#include "core/FileRead.h"
 
 namespace {
 
@@ -54,12 +55,12 @@ struct T_ObjTables {
     std::vector<tinyobj::material_t> Materials;
 };
 
-// Reads the MTL files an OBJ names from its folder, like the parser's own reader, but refuses a
-// name that leads out of the folder (a warning; the faces keep the default material): such a
-// name could reach any file, a device that never ends among them.
+// Reads the MTL files an OBJ names from its folder, but refuses a name that leads out of the folder
+// and a file that is not a regular one of at most SKIN_MAX_MTL_BYTES (a warning; the faces keep the
+// default material): such a name could reach any file, a device that never ends among them.
 class CContainedMaterialReader : public tinyobj::MaterialReader {
 public:
-    explicit CContainedMaterialReader(const std::string& folder) : Files(folder) {}
+    explicit CContainedMaterialReader(const std::string& folder) : Folder(folder) {}
     bool operator()(const std::string& name, std::vector<tinyobj::material_t>* materials,
                     std::map<std::string, int>* names, std::string* warning, std::string* error) override
     {
@@ -68,11 +69,20 @@ public:
                 *warning += "material library " + name + " refused, the name leads out of the skin's folder\n";
             return false;
         }
-        return Files(name, materials, names, warning, error);
+        std::vector<uint8_t> bytes;
+        const char* fault = nullptr;
+        if (!File_ReadBounded((Folder + name).c_str(), SKIN_MAX_MTL_BYTES, &bytes, &fault)) {
+            if (warning)
+                *warning += "material library " + name + " not read: " + fault + "\n";
+            return false;
+        }
+        std::istringstream text(std::string(bytes.begin(), bytes.end()));
+        tinyobj::LoadMtl(names, materials, &text, warning, error);
+        return true;
     }
 
 private:
-    tinyobj::MaterialFileReader Files;
+    std::string Folder; // with its trailing separator, or empty
 };
 
 // Builds the mesh from a parsed file; every index is checked against the table it indexes.
@@ -235,14 +245,17 @@ bool Obj_Finish(std::istream& obj, tinyobj::MaterialReader* materialReader, T_Sk
 bool SkinMesh_Load(const std::string& path, const std::string& folder, T_SkinMesh* mesh, std::string* error,
                    std::string* warning)
 {
-    std::ifstream obj(path);
-    if (!obj) {
+    std::vector<uint8_t> bytes;
+    const char* fault = nullptr;
+    if (!File_ReadBounded(path.c_str(), SKIN_MAX_OBJ_BYTES, &bytes, &fault)) {
         *mesh = T_SkinMesh();
         if (warning)
             warning->clear();
-        *error = "cannot be opened";
+        *error = fault;
         return false;
     }
+    std::istringstream obj(std::string(bytes.begin(), bytes.end()));
+    std::vector<uint8_t>().swap(bytes);
     CContainedMaterialReader materials(folder);
     return Obj_Finish(obj, &materials, mesh, error, warning);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "SkinManager.h"
 #include "core/Types.h"
 #include "d3d9/d3d9.h"
 
@@ -27,7 +28,8 @@ struct T_SkinMesh {
 // is refused with a warning, as SkinPath_IsContained decides). Every face index is checked
 // against the file's tables and every coordinate must be finite; faces are triangulated, missing
 // normals are made smooth from the faces, missing texture coordinates are 0. False with the reason
-// in *error for a file that cannot be read, is malformed or has no triangle. Warnings of the parser
+// in *error for a file that is missing, not a regular file, larger than SKIN_MAX_OBJ_BYTES, cannot
+// be read, is malformed or has no triangle. Warnings of the parser
 // (a missing MTL file, say) land in *warning; the mesh still loads with default materials.
 bool SkinMesh_Load(const std::string& path, const std::string& folder, T_SkinMesh* mesh, std::string* error,
                    std::string* warning);

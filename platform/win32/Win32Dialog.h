@@ -37,39 +37,8 @@ constexpr LRESULT CB_ERR = -1;
 constexpr DWORD DS_MODALFRAME = 0x80;
 constexpr DWORD DS_CENTER = 0x0800;
 
-enum T_DialogControlKind {
-    DIALOG_PUSHBUTTON,
-    DIALOG_DEFPUSHBUTTON, // Enter presses it
-    DIALOG_DROPDOWNLIST,  // unsorted: entries keep the order they were added in
-    DIALOG_BITMAP,        // Resource names a bitmap registered with Shim_RegisterBitmap
-    DIALOG_LTEXT,
-    DIALOG_CTEXT,
-    DIALOG_GROUPBOX,
-    DIALOG_AUTOCHECKBOX,
-};
+#include "detail/Win32DialogTemplate.h"
 
-struct T_DialogControl {
-    int Id;                   // IDC_STATIC for controls the procedure never addresses
-    T_DialogControlKind Kind;
-    const char* Text;         // "&" marks the mnemonic, "&&" is one "&"; may be null
-    short X, Y, Width, Height; // dialog units
-    int Resource;             // bitmap id for DIALOG_BITMAP, else 0
-};
-
-struct T_DialogTemplate {
-    const char* Caption;
-    int FontSize;              // points; one horizontal dialog unit is FontSize * 3/16 pixels
-    const char* FontName;      // a family the font system may substitute
-    short Width, Height;       // dialog units
-    DWORD Style;
-    const T_DialogControl* Controls; // not copied: the template must outlive its dialogs
-    unsigned ControlCount;
-};
-
-// A template under a resource id (kept by pointer); false for a null template or a taken id.
-bool Shim_RegisterDialog(int id, const T_DialogTemplate* dialogTemplate);
-// A picture under a resource id: width x height pixels 0xAARRGGBB, top row first (copied).
-bool Shim_RegisterBitmap(int id, unsigned width, unsigned height, const uint32_t* pixels);
 // The pixel rectangle of a rectangle in dialog units of a template.
 void Shim_DialogUnitsToPixels(const T_DialogTemplate* dialogTemplate, int x, int y, int width, int height, int* px,
                               int* py, int* pwidth, int* pheight);
@@ -87,9 +56,8 @@ UINT GetDlgItemText(HWND dialog, int id, char* text, int size); // characters co
 BOOL CheckDlgButton(HWND dialog, int id, UINT check);
 UINT IsDlgButtonChecked(HWND dialog, int id);
 
-// Without a display: DialogBox answers at once with commandId (IDOK, IDCANCEL) after WM_INITDIALOG,
-// as if the user pressed that button. 0 shows the dialog with GTK again.
-void Shim_SetDialogAutoAnswer(int commandId);
+// Without a display, DialogBox needs Shim_SetDialogAutoAnswer; an answer of 0 shows the dialog with
+// GTK again.
 
 // Driving a dialog by hand, as the GTK view does: create sends WM_INITDIALOG; select and click act as
 // the user (the control changes, then WM_COMMAND with CBN_SELCHANGE / BN_CLICKED); ended tells

@@ -115,12 +115,16 @@ TEST_F(LogfileTest, DeleteOnExitRemovesTheFile)
     EXPECT_FALSE(Exists());
 }
 
-TEST_F(LogfileTest, OverlongPathIsCutNotOverrun)
+// A cut path would name another file, one that may well exist.
+TEST_F(LogfileTest, PathLongerThanItsBufferIsRefusedNotCut)
 {
+    std::filesystem::create_directories(folder / std::string(200, 'd'));
     std::string longPath = (folder / std::string(200, 'd') / std::string(200, 'f')).string();
     CLogfile log;
     EXPECT_FALSE(log.Open(&longPath[0]));
-    EXPECT_EQ(std::string(log.Path), longPath.substr(0, sizeof(log.Path) - 1));
+    EXPECT_FALSE(log.Print("line\n"));
+    EXPECT_STREQ(log.Path, "");
+    EXPECT_FALSE(std::filesystem::exists(longPath.substr(0, sizeof(log.Path) - 1)));
 }
 
 } // namespace

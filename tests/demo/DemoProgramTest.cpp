@@ -5,6 +5,7 @@
 #include <stb_image.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/Child.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +43,7 @@ protected:
     T_Run Run(const std::string& arguments, const std::string& environment = "-u DISPLAY")
     {
         const fs::path errors = Folder / "stderr.txt";
-        const std::string command = "env -u WAYLAND_DISPLAY " + environment + " '" + std::string(OUTDOOR_DEMO) +
+        const std::string command = Limits + "env -u WAYLAND_DISPLAY " + environment + " '" + std::string(OUTDOOR_DEMO) +
                                     "' --data '" +
                                     Folder.string() + "' " + arguments + " > /dev/null 2> '" + errors.string() + "'";
         const int status = std::system(command.c_str());
@@ -78,6 +81,7 @@ protected:
     }
 
     fs::path Folder;
+    std::string Limits; // shell commands run before the program, such as a ulimit
 };
 
 TEST_F(DemoProgram, ThreeFramesLeaveTheLogAndTheScreenshot)
@@ -232,6 +236,63 @@ TEST_F(DemoProgram, ADialogThatCannotBeShownEndsWithAMessage)
     EXPECT_FALSE(fs::exists(Folder / "Render_Log.txt"));
 }
 
+// An empty data folder once gave a black scene, exit status 0 and no word: it still runs, but the
+// log names every missing file and stderr says what could not be loaded.
+TEST_F(DemoProgram, AnEmptyDataFolderRunsAndSaysWhatItCouldNotLoad)
+{
+    T_Run run = Run("--no-dialog --frames 2 --fixed-step 1");
+    EXPECT_EQ(run.Exit, 0) << run.Errors;
+    for (const char* missing : {"data not loaded from", "Visual/Font1.tga", "World/Zone_001/area.dat",
+                                "World/Zone_001/ObjList.dat", "Sky/Layer0.tga"})
+        EXPECT_NE(run.Errors.find(missing), std::string::npos) << missing << ": " << run.Errors;
+    const std::string zone = (Folder / "World" / "Zone_001" / "area.dat").string();
+    EXPECT_NE(Log().find("Zone " + zone + " not loaded: no such file\n"), std::string::npos) << Log();
+}
+
+// A zone linked to /dev/zero once grew the demo to several GB; a FIFO as the object list blocked
+// it. Under a memory limit each is refused with its log line and the demo runs on.
+TEST_F(DemoProgram, DataThatAreNotRegularFilesAreRefusedAndTheDemoRunsOn)
+{
+    const fs::path zone = Folder / "World" / "Zone_001";
+    fs::create_directories(zone);
+    fs::create_directories(Folder / "Visual");
+    fs::create_symlink("/dev/zero", zone / "area.dat");
+    ASSERT_EQ(mkfifo((zone / "ObjList.dat").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", Folder / "Visual" / "Font1.tga");
+#ifndef QUENTA_CHILD_SANITIZED
+    Limits = "ulimit -v 4000000; "; // KiB; the sanitizers' shadow memory needs far more address space
+#endif
+    T_Run run = Run("--no-dialog --frames 2 --fixed-step 1");
+    EXPECT_EQ(run.Exit, 0) << run.Errors;
+    const std::string log = Log();
+    for (const std::string& line :
+         {"Zone " + (zone / "area.dat").string() + " not loaded: not a regular file\n",
+          "Object list " + (zone / "ObjList.dat").string() + " not loaded: not a regular file; the zone has no objects\n",
+          "Texture " + (Folder / "Visual" / "Font1.tga").string() + ": not a regular file\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << log;
+    EXPECT_NE(run.Errors.find("World/Zone_001/area.dat"), std::string::npos) << run.Errors;
+}
+
+// A folder whose paths do not fit the 256-character texture records was cut without a word.
+TEST_F(DemoProgram, ADataFolderTooLongForItsPathsIsRefusedWithExitStatusTwo)
+{
+    // With its separator the folder takes 229 characters and "World/Zone_001/ObjList.dat" the last 26.
+    const std::string base = Folder.string() + "/";
+    ASSERT_LT(base.size(), 200u);
+    const std::string fits = base + std::string(228 - base.size(), 'f'), over = fits + "o";
+    fs::create_directories(fits);
+    fs::create_directories(over);
+    T_Run run = Run("--data '" + over + "' --no-dialog --frames 1");
+    EXPECT_EQ(run.Exit, 2);
+    EXPECT_NE(run.Errors.find("OutdoorDemo: the data folder " + over + "/ is too long: 230 characters"),
+              std::string::npos)
+        << run.Errors;
+    EXPECT_FALSE(fs::exists(over + "/Render_Log.txt"));
+    run = Run("--data '" + fits + "' --no-dialog --frames 1");
+    EXPECT_EQ(run.Exit, 0) << run.Errors;
+    EXPECT_TRUE(fs::exists(fits + "/Render_Log.txt"));
+}
+
 TEST_F(DemoProgram, WrongSettingsEndWithAMessageAndNoCrash)
 {
     struct {
@@ -248,7 +309,9 @@ TEST_F(DemoProgram, WrongSettingsEndWithAMessageAndNoCrash)
         {"--fixed-step x", "--fixed-step needs milliseconds"},
         {"--adapter 9", "--adapter 9: there is"},
         {"--input", "--input needs a path"},
-        {"--input /nonexistent/script.txt", "cannot be opened"},
+        {"--input /nonexistent/script.txt", "--input /nonexistent/script.txt: no such file"},
+        {"--input /dev/zero", "--input /dev/zero: not a regular file"},
+        {"--input /", "--input /: not a regular file"},
         {"--data /nonexistent/folder", "--data /nonexistent/folder: no such folder"},
         {"--fullscreen --offscreen", "--fullscreen needs a window"},
         {"--dialog-answer maybe", "--dialog-answer needs ok or cancel"},
@@ -256,7 +319,7 @@ TEST_F(DemoProgram, WrongSettingsEndWithAMessageAndNoCrash)
     };
     for (const auto& c : cases) {
         T_Run run = Run(std::string(c.Arguments) + " --frames 1");
-        EXPECT_GT(run.Exit, 0) << c.Arguments;
+        EXPECT_EQ(run.Exit, 2) << c.Arguments;
         EXPECT_NE(run.Errors.find(c.Message), std::string::npos) << c.Arguments << ": " << run.Errors;
     }
     const fs::path bad = Script("1 key down NOKEY\n");

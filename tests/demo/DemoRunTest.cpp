@@ -310,7 +310,7 @@ TEST_F(DemoRun, AMissingOrDamagedObjectListLeavesObjectsOutAndRuns)
         const char* Logged[2];
         const char* Placed;
     } cases[] = {
-        {nullptr, {"ObjList.dat cannot be opened: the zone has no objects", ""}, nullptr},
+        {nullptr, {"ObjList.dat not loaded: no such file; the zone has no objects", ""}, nullptr},
         {"3\n300 0 200\n0 0 0\n\"nosuch.obj\"\n310 0 200\n0 0 0\n\"pine.obj\"\n",
          {"skin \"nosuch.obj\" not loaded, object skipped", "ends after 2 of 3 objects"}, "Objects placed: 1 of 2"},
     };

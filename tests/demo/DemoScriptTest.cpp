@@ -2,6 +2,9 @@
 // the order of events by frame.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <Quenta3D.h>
 
 #include <fstream>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "Script.h"
+#include "support/Child.h"
 
 namespace {
 
@@ -62,9 +66,11 @@ TEST(DemoScript, RefusesMalformedLinesNamingTheLine)
         const char* Line;
         const char* Problem;
     } cases[] = {
-        {"key down W", "must start with a frame number"},
-        {"-1 close", "must start with a frame number"},
-        {"99999999999 close", "must start with a frame number"},
+        {"key down W", "must start with a frame number (digits only), not 'key'"},
+        {"-1 close", "must start with a frame number (digits only), not '-1'"},
+        {"1e3 close", "must start with a frame number (digits only), not '1e3'"},
+        {"99999999999 close", "frame number 99999999999 is out of range (0 to 4294967295)"},
+        {"4294967296 close", "frame number 4294967296 is out of range"},
         {"4 jump", "unknown event 'jump'"},
         {"4", "unknown event ''"},
         {"4 key press W", "key events are"},
@@ -88,7 +94,47 @@ TEST(DemoScript, RefusesMalformedLinesNamingTheLine)
     std::vector<T_ScriptEvent> events;
     std::string error;
     EXPECT_FALSE(Script_Load("no_such_script.txt", &events, &error));
-    EXPECT_NE(error.find("cannot be opened"), std::string::npos);
+    EXPECT_EQ(error, "no_such_script.txt: no such file");
+}
+
+TEST(DemoScript, TheLargestFrameNumberAndLeadingZerosAreFrames)
+{
+    std::vector<T_ScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(Script_LoadText("4294967295 close\n000000000007 close\n", &events, &error)) << error;
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].Frame, 7u);
+    EXPECT_EQ(events[1].Frame, 4294967295u);
+}
+
+// A folder once read as an empty script and /dev/zero until memory ran out; a FIFO would block.
+TEST(DemoScript, PathsThatAreNotRegularFilesOrTooLargeAreRefusedUnread)
+{
+    const std::string fifo = "script_fifo.txt", sparse = "script_sparse.txt";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(sparse).close();
+    ASSERT_EQ(truncate(sparse.c_str(), off_t(SCRIPT_MAX_BYTES) + 1), 0);
+    const struct {
+        std::string Path;
+        std::string Error;
+    } cases[] = {{"/dev/zero", "/dev/zero: not a regular file"},
+                 {".", ".: not a regular file"},
+                 {fifo, fifo + ": not a regular file"},
+                 {sparse, sparse + ": larger than any valid file of its format"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        const T_ChildResult child = Child_Run([&] {
+            std::vector<T_ScriptEvent> events;
+            std::string error;
+            const bool loaded = Script_Load(c.Path.c_str(), &events, &error);
+            std::printf("%s\n", error.c_str());
+            return !loaded && events.empty() && error == c.Error ? 0 : 1;
+        });
+        EXPECT_TRUE(child.Ok()) << child.Describe();
+    }
+    std::remove(fifo.c_str());
+    std::remove(sparse.c_str());
 }
 
 } // namespace

@@ -2,4 +2,5 @@
 #pragma once
 
 #include "win32/Win32Core.h"
+#include "win32/Win32Dialog.h"
 #include "win32/Win32Window.h"

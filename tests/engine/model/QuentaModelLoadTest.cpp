@@ -332,9 +332,13 @@ TEST_F(QuentaModelLoad, FalseCountsInAPipeRunOutOfData)
         close(ends[1]);
         bool loaded = true;
         if (c.layout == Layout::File) {
+            // A model file must be a regular file: the pipe is refused before it is read.
             const std::string path = "/proc/self/fd/" + std::to_string(ends[0]);
-            loaded = model.LoadModel(nullptr, const_cast<char*>(path.c_str()), 1.0f, nullptr);
+            EXPECT_FALSE(model.LoadModel(nullptr, const_cast<char*>(path.c_str()), 1.0f, nullptr));
             close(ends[0]);
+            ExpectEmpty(model);
+            EXPECT_NE(std::string::npos, LastLogLine().find("not loaded: not a regular file")) << LastLogLine();
+            continue;
         } else {
             FILE* stream = fdopen(ends[0], "rb");
             ASSERT_NE(nullptr, stream);

@@ -1,8 +1,12 @@
 // Zone loading: quadtree shape and numbering, sector placement, levels of detail, damaged files.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
 
 #include "OutdoorFixtures.h"
+#include "support/Child.h"
 
 namespace {
 
@@ -296,6 +300,50 @@ TEST(ZoneLoad, BadSectorsAreSkippedWithALogLine)
     }
 }
 
+// A link to /dev/zero once grew the loader to several GB; a FIFO blocked it; a sparse file past the
+// largest zone cost its size in memory before the refusal. Each runs in a child under a memory limit.
+TEST(ZoneLoad, FilesWithoutAnEndAndFilesLargerThanAnyZoneAreRefusedUnread)
+{
+    const std::string zero = Fixture_Path("_zero.dat"), fifo = Fixture_Path("_fifo.dat"),
+                      folder = Fixture_Path("_folder.dat"), sparse = Fixture_Path("_sparse.dat");
+    std::remove(zero.c_str());
+    std::remove(fifo.c_str());
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    mkdir(folder.c_str(), 0700);
+    // 65536 sectors of 28 + 289 * 24 bytes and the count: one byte more than the largest zone.
+    const off_t largest = 4 + off_t(65536) * (28 + 289 * 24);
+    FILE* file = std::fopen(sparse.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    ASSERT_EQ(truncate(sparse.c_str(), largest + 1), 0);
+
+    const struct {
+        std::string Path;
+        const char* Fault;
+    } cases[] = {{zero, "not a regular file"},
+                 {fifo, "not a regular file"},
+                 {folder, "not a regular file"},
+                 {sparse, "larger than any valid file of its format"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        T_TestLog log;
+        const T_ChildResult child = Child_Run([&] {
+            COutdoor terrain;
+            terrain.Link_Logfile(&log.Log);
+            std::string path = c.Path;
+            return !terrain.Zone_Load(&path[0]) && terrain.SectorCount == 0 && !terrain.Nodes ? 0 : 1;
+        });
+        EXPECT_TRUE(child.Ok()) << child.Describe();
+        EXPECT_NE(log.Text().find("Zone " + c.Path + " not loaded: " + c.Fault + "\n"), std::string::npos)
+            << log.Text();
+    }
+    std::remove(zero.c_str());
+    std::remove(fifo.c_str());
+    std::remove(sparse.c_str());
+    rmdir(folder.c_str());
+}
+
 TEST(ZoneLoad, MissingFileAndSecondLoadAreRefused)
 {
     T_TestLog log;
@@ -304,7 +352,7 @@ TEST(ZoneLoad, MissingFileAndSecondLoadAreRefused)
     char missing[] = "no_such_zone.dat";
     EXPECT_FALSE(terrain.Zone_Load(missing));
     EXPECT_EQ(terrain.SectorCount, 0u);
-    EXPECT_EQ(log.Text().find("no_such_zone"), std::string::npos); // nothing logged
+    EXPECT_NE(log.Text().find("Zone no_such_zone.dat not loaded: no such file\n"), std::string::npos) << log.Text();
 
     std::string first = Zone_WriteFixture(Zone_Sectors(2, [](float, float) { return 4.0f; }));
     ASSERT_TRUE(terrain.Zone_Load(&first[0]));

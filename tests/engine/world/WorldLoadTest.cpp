@@ -2,10 +2,15 @@
 // texture candidates, refused and damaged files, copies.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "WorldFixtures.h"
+#include "support/Child.h"
 
 namespace {
 
@@ -185,16 +190,45 @@ TEST_F(WorldLoad, TriesTheJoinedPathThenTheFileAsGiven)
 {
     WorldFile_Write("plain.wld", WorldSource_Records());
     EXPECT_TRUE(World.Load(const_cast<char*>("elsewhere/program"), const_cast<char*>("plain.wld"), &Camera));
-    EXPECT_EQ("Loading \"elsewhere/plain.wld\" ... failed\nLoading \"plain.wld\" ... okay\n", Renderer.LogText());
+    EXPECT_EQ("Loading \"elsewhere/plain.wld\" ... failed: no such file\nLoading \"plain.wld\" ... okay\n",
+              Renderer.LogText());
     EXPECT_EQ(2u, World.SectorCount);
 
     CWorld other;
     other.SetRenderer(&Renderer.Dx);
     const size_t before = Renderer.LogText().size();
     EXPECT_FALSE(other.Load(const_cast<char*>("elsewhere/program"), const_cast<char*>("none.wld"), &Camera));
-    EXPECT_EQ("Loading \"elsewhere/none.wld\" ... failed\nLoading \"none.wld\" ... failed\n",
+    EXPECT_EQ("Loading \"elsewhere/none.wld\" ... failed: no such file\n"
+              "Loading \"none.wld\" ... failed: no such file\n",
               Renderer.LogText().substr(before));
     ExpectWorldEmpty(other);
+}
+
+// A folder once opened "okay" and then read as damaged; a FIFO blocked the open; one path is tried once.
+TEST_F(WorldLoad, PathsThatAreNotRegularFilesAreRefusedBeforeOpening)
+{
+    std::filesystem::create_directories("folder.wld");
+    std::remove("pipe.wld");
+    ASSERT_EQ(0, mkfifo("pipe.wld", 0600));
+    const struct {
+        const char* File;
+        const char* Log;
+    } cases[] = {{"folder.wld", "Loading \"folder.wld\" ... failed: not a regular file\n"},
+                 {"pipe.wld", "Loading \"pipe.wld\" ... failed: not a regular file\n"},
+                 {"/dev/zero", "Loading \"/dev/zero\" ... failed: not a regular file\n"},
+                 {"none.wld", "Loading \"none.wld\" ... failed: no such file\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        const size_t before = Renderer.LogText().size();
+        const T_ChildResult child = Child_Run([&] {
+            CWorld world;
+            world.SetRenderer(&Renderer.Dx);
+            return world.Load(const_cast<char*>(""), const_cast<char*>(c.File), &Camera) ? 1 : 0;
+        });
+        EXPECT_TRUE(child.Ok()) << child.Describe();
+        EXPECT_EQ(c.Log, Renderer.LogText().substr(before));
+    }
+    std::remove("pipe.wld");
 }
 
 TEST_F(WorldLoad, RefusesASecondLoad)

@@ -139,6 +139,19 @@ TEST_F(IndoorDemo, WalksThroughTheDoorwayIntoTheMirroredKitchen)
     EXPECT_GT(open.b - open.r, 50) << "the sky box's blue behind the opening";
 }
 
+// A folder whose paths do not fit the 256-character texture records was cut without a word.
+TEST_F(IndoorDemo, ADataFolderTooLongForItsPathsIsRefusedWithExitStatusTwo)
+{
+    const std::string base = Folder.string() + "/";
+    ASSERT_LT(base.size(), 200u);
+    const std::string over = base + std::string(238 - base.size(), 'o'); // 238 + "/" + "IndoorDemo_Log.txt"
+    fs::create_directories(over);
+    T_Run run = Run("--data '" + over + "' --frames 1");
+    EXPECT_EQ(2, run.Exit);
+    EXPECT_NE(std::string::npos, run.Errors.find("IndoorDemo: the data folder " + over + "/ is too long")) << run.Errors;
+    EXPECT_FALSE(fs::exists(over + "/IndoorDemo_Log.txt"));
+}
+
 TEST_F(IndoorDemo, RefusesAWorldItCannotLoad)
 {
     std::ofstream(Folder / "broken.wld") << "not a world";

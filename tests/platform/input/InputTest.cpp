@@ -1,52 +1,43 @@
-// Input library: DirectInput key codes against SDL scancodes, the keyboard state of ReadKeyb and the
-// relative mouse reading.
+// Input library, on every platform: the key names, the keyboard state of ReadKeyb and the relative
+// mouse reading, driven by scripted input.
 #include <gtest/gtest.h>
-
-#include <SDL_scancode.h>
 
 #include "input/Input.h"
 
 namespace {
 
-TEST(Input, KeysOfTheDemoMapToTheirScancodes)
+TEST(Input, KeysOfTheDemoHaveTheirDirectInputCodesAndNames)
 {
     struct {
         uint8_t Key;
-        SDL_Scancode Scancode;
         const char* Name;
     } keys[] = {
-        {1, SDL_SCANCODE_ESCAPE, "ESCAPE"}, {17, SDL_SCANCODE_W, "W"},        {30, SDL_SCANCODE_A, "A"},
-        {31, SDL_SCANCODE_S, "S"},          {32, SDL_SCANCODE_D, "D"},        {42, SDL_SCANCODE_LSHIFT, "LSHIFT"},
-        {54, SDL_SCANCODE_RSHIFT, "RSHIFT"}, {59, SDL_SCANCODE_F1, "F1"},      {60, SDL_SCANCODE_F2, "F2"},
-        {61, SDL_SCANCODE_F3, "F3"},        {88, SDL_SCANCODE_F12, "F12"},    {200, SDL_SCANCODE_UP, "UP"},
-        {201, SDL_SCANCODE_PAGEUP, "PRIOR"}, {203, SDL_SCANCODE_LEFT, "LEFT"}, {205, SDL_SCANCODE_RIGHT, "RIGHT"},
-        {208, SDL_SCANCODE_DOWN, "DOWN"},   {209, SDL_SCANCODE_PAGEDOWN, "NEXT"},
+        {1, "ESCAPE"}, {17, "W"},  {30, "A"},  {31, "S"},   {32, "D"},      {42, "LSHIFT"}, {54, "RSHIFT"},
+        {59, "F1"},    {60, "F2"}, {61, "F3"}, {88, "F12"}, {200, "UP"},    {201, "PRIOR"}, {203, "LEFT"},
+        {205, "RIGHT"}, {208, "DOWN"}, {209, "NEXT"},
     };
     for (const auto& k : keys) {
-        EXPECT_EQ(Input_ScancodeFromKey(k.Key), int(k.Scancode)) << k.Name;
-        EXPECT_EQ(Input_KeyFromScancode(int(k.Scancode)), k.Key) << k.Name;
         EXPECT_EQ(Input_KeyFromName(k.Name), k.Key) << k.Name;
         EXPECT_STREQ(Input_KeyName(k.Key), k.Name);
     }
     EXPECT_EQ(Input_KeyFromName("dik_escape"), DIK_ESCAPE) << "names in any case, DIK_ prefix allowed";
 }
 
-TEST(Input, EveryMappedKeyRoundTripsAndOutOfRangeCodesMapToNone)
+TEST(Input, EveryNamedKeyRoundTripsAndUnknownOnesHaveNone)
 {
-    int mapped = 0;
+    int named = 0;
     for (int key = 0; key < 256; key++) {
-        const int scancode = Input_ScancodeFromKey(uint8_t(key));
-        if (scancode == 0)
+        const char* name = Input_KeyName(uint8_t(key));
+        if (!name)
             continue;
-        mapped++;
-        EXPECT_EQ(Input_KeyFromScancode(scancode), key) << "two keys share scancode " << scancode;
+        named++;
+        EXPECT_EQ(Input_KeyFromName(name), key) << "two keys share the name " << name;
     }
-    EXPECT_GE(mapped, 100) << "the standard set of about 110 keys";
-    for (int scancode : {-1, 0, int(SDL_NUM_SCANCODES), 100000})
-        EXPECT_EQ(Input_KeyFromScancode(scancode), 0) << scancode;
+    EXPECT_GE(named, 100) << "the standard set of about 110 keys";
     for (int key : {0x00, 0x54, 0xFF})
-        EXPECT_EQ(Input_ScancodeFromKey(uint8_t(key)), 0) << key;
+        EXPECT_EQ(Input_KeyName(uint8_t(key)), nullptr) << key;
     EXPECT_EQ(Input_KeyFromName("NOKEY"), 0);
+    EXPECT_EQ(Input_KeyFromName(""), 0);
     EXPECT_EQ(Input_KeyFromName(nullptr), 0);
     EXPECT_FALSE(KeyPush(0xFF));
 }

@@ -1,9 +1,12 @@
 // Texture list: loading TGA, BMP and PNG once per path, the 264-byte records, mipmaps, damaged files.
 #include "RendererFixture.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "formats/ImageWriter.h"
+#include "support/Child.h"
 
 namespace {
 
@@ -132,8 +135,12 @@ TEST_F(TextureList, DamagedFilesGiveNoTextureAndALogLineNamingTheFile)
         {"short.bmp", cut(bmp, bmp.size() - 1), "BMP pixel data truncated"},
         {"offset.bmp", patch(bmp, 10, {0xff, 0xff, 0xff, 0x7f}), "BMP pixel data truncated"},
         {"width.bmp", patch(bmp, 18, {0, 0, 0, 0}), "BMP image of zero"},
-        {"signature.png", cut(png, 8), "image header not readable"},
-        {"short.png", cut(png, png.size() / 2), "corrupt"},
+        {"signature.png", cut(png, 8), "PNG ends before its IEND chunk"},
+        {"short.png", cut(png, png.size() / 2), "PNG chunk longer than the file"},
+        {"no_end.png", cut(png, png.size() - 12), "PNG ends before its IEND chunk"},
+        // Once the decoder grew its buffer to 2 GiB for this length, and copied from null for this end.
+        {"idat_2gib.png", Png_HugeSecondData(), "PNG chunk longer than the file"},
+        {"idat_empty_cut.png", Png_EmptyFirstData(), "PNG chunk longer than the file"},
         {"wide.png", patch(png, 16, {0x00, 0x01, 0x00, 0x00}), "larger than the texture size limit"},
     };
     for (const auto& c : cases) {
@@ -147,6 +154,34 @@ TEST_F(TextureList, DamagedFilesGiveNoTextureAndALogLineNamingTheFile)
     }
     EXPECT_EQ(0u, dx.Texture_GetCount());
     EXPECT_EQ(0u, Device()->Count("CreateTexture"));
+}
+
+TEST_F(TextureList, PngWithAnEmptyFirstDataChunkLoadsItsTexels)
+{
+    const std::string path = Path("empty_idat.png");
+    ASSERT_TRUE(File_Write(path, Png_InsertEmptyData(Image_Encode(E_ImageFormat::Png, 4, 2, kPixels))));
+    const unsigned id = Load(path);
+    ASSERT_LT(id, TEXTURE_NONE);
+    EXPECT_EQ(kPixels, Level_Read(dx.TextureList[id].Texture, 0));
+}
+
+// A device never ends and a FIFO blocks its reader until a writer comes: neither is read, in bounded
+// time and memory.
+TEST_F(TextureList, PathsThatAreNotRegularFilesAreRefusedUnread)
+{
+    const std::string fifo = Path("pipe.tga");
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    const std::string paths[] = {"/dev/zero", folder, fifo};
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        const T_ChildResult child = Child_Run([&] {
+            if (Load(path) != TEXTURE_NONE)
+                return 1;
+            return LogLines("Texture " + path + ": not a regular file").size() == 1 ? 0 : 2;
+        });
+        EXPECT_TRUE(child.Ok()) << child.Describe();
+    }
+    EXPECT_EQ(0u, dx.Texture_GetCount());
 }
 
 TEST_F(TextureList, PathsThatCannotBeKeysAreRefused)

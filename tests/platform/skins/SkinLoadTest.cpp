@@ -1,7 +1,13 @@
 // Skin loading: bounds and buffers of a fixture, folder search, once-only loading, refusals with log lines.
 #include "SkinTestSupport.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
+
+#include "skins/SkinManager.h"
+#include "support/Child.h"
 
 namespace {
 
@@ -238,3 +244,44 @@ TEST_F(SkinTest, MaterialLibrariesThatLeaveTheFolderAreRefused)
         EXPECT_EQ(LogLines(std::string("material library ") + c.Library + " refused").size(), c.Refused ? 1u : 0u);
     }
 }
+
+namespace {
+
+// An OBJ linked to /dev/zero once became a 30 GiB line; a FIFO blocked the reader. Each is refused
+// with one log line, in a child under a memory limit; an MTL of the same kind is only a warning.
+TEST_F(SkinTest, FilesThatAreNotRegularOrTooLargeAreRefusedUnread)
+{
+    ASSERT_EQ(symlink("/dev/zero", Local("zero.obj").c_str()), 0);
+    ASSERT_EQ(mkfifo(Local("pipe.obj").c_str(), 0600), 0);
+    ASSERT_TRUE(File_Write(Local("large.obj"), ""));
+    ASSERT_EQ(truncate(Local("large.obj").c_str(), off_t(SKIN_MAX_OBJ_BYTES) + 1), 0);
+    ASSERT_EQ(symlink("/dev/zero", Local("zero.mtl").c_str()), 0);
+    ASSERT_TRUE(File_Write(Local("zero_mtl.obj"), std::string("mtllib zero.mtl\nusemtl m\n") + kBoxObj));
+    const struct {
+        const char* Name;
+        bool Loads;
+        const char* Logged;
+    } cases[] = {{"zero.obj", false, "zero.obj: not a regular file"},
+                 {"pipe.obj", false, "pipe.obj: not a regular file"},
+                 {"large.obj", false, "large.obj: larger than any valid file of its format"},
+                 {"zero_mtl.obj", true, "zero_mtl.obj: material library zero.mtl not read: not a regular file"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const T_ChildResult child = Child_Run([&] { return (Add(c.Name) != nullptr) == c.Loads ? 0 : 1; });
+        EXPECT_TRUE(child.Ok()) << child.Describe();
+        EXPECT_EQ(LogLines(c.Logged).size(), 1u);
+    }
+}
+
+// The second line of a multi-line parser warning once lost the skin's name.
+TEST_F(SkinTest, EveryLineOfAWarningNamesTheSkin)
+{
+    ASSERT_TRUE(File_Write(Local("two.obj"), std::string("mtllib gone1.mtl gone2.mtl\nusemtl m\n") + kBoxObj));
+    ASSERT_NE(Add("two.obj"), nullptr);
+    const std::vector<std::string> lines = LogLines("gone");
+    ASSERT_GE(lines.size(), 2u);
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.rfind("Skin " + Local("two.obj") + ": ", 0), 0u) << line;
+}
+
+} // namespace
