@@ -2,7 +2,8 @@
 // fountain and on the zone's highest ridge, 600 frames each at 800 x 600. On the off-screen OpenGL
 // device each frame is read back so that its rasterisation is finished inside the measurement (the
 // read-back alone is measured too); with --recording the device only records, which leaves the
-// engine's own CPU time per frame. DEMO_BENCH_SHOTS=1 saves a PNG of each view (GL only).
+// engine's own CPU time per frame. DEMO_BENCH_SHOTS=1 saves a PNG of each view and DEMO_BENCH_FILL=1
+// prints the pixels each pass of one frame writes (GL only).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "Demo.h"
+#include "FillCount.h"
 #include "d3d9/RecordingDevice.h"
 
 // The demo's engine objects, in the program's order.
@@ -69,6 +71,68 @@ void Frame_Run()
         static_cast<CDX*>(Renderer)->Screenshot_Read(g_Pixels.data());
 }
 
+// The pass a draw belongs to, from its buffer and where it falls in the frame (stars and sun flare
+// are the points drawn right after the dome).
+const char* Fill_Pass(const T_FillDraw& draw, bool& terrainSeen, const std::string& previous)
+{
+    const CSkyDome& sky = Outdoor.SkyDome;
+    if (draw.Stream && draw.Stream == sky.DomeBuffer)
+        return "sky dome";
+    if (draw.Type == D3DPT_POINTLIST && (previous == "sky dome" || previous == "stars and sun flare (blended)"))
+        return "stars and sun flare (blended)";
+    if (draw.Stream && draw.Stream == sky.CloudBuffer)
+        return "cloud layers (blended)";
+    if (draw.Fvf == (D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1) && draw.Type == D3DPT_TRIANGLELIST && draw.Stream &&
+        draw.DepthTest) {
+        for (unsigned n = 0; n < Outdoor.NodeCount; n++)
+            for (IDirect3DVertexBuffer9* buffer : Outdoor.Nodes[n].VertexBuffers)
+                if (buffer == draw.Stream) {
+                    terrainSeen = true;
+                    return "terrain sectors";
+                }
+    }
+    if (!terrainSeen)
+        return "before the terrain";
+    if (draw.DepthTest)
+        return draw.Blend ? "3D after the terrain, blended (fountain, rain)" : "3D after the terrain, opaque (objects)";
+    return draw.Blend ? "no depth test, blended (GUI, overlay text)" : "no depth test, opaque";
+}
+
+// One frame through the counting device: pixels and triangles per pass.
+void Fill_Report(const char* view)
+{
+    IDirect3DDevice9* inner = Renderer->D3DDevice;
+    CFillCountDevice counter(inner);
+    Renderer->D3DDevice = &counter;
+    Frame_Run();
+    Renderer->D3DDevice = inner;
+    struct T_Pass {
+        std::string Name;
+        unsigned Draws = 0;
+        uint64_t Triangles = 0, Pixels = 0;
+    };
+    std::vector<T_Pass> passes;
+    bool terrainSeen = false;
+    uint64_t total = 0;
+    std::string previous;
+    for (const T_FillDraw& draw : counter.Draws) {
+        const std::string name = Fill_Pass(draw, terrainSeen, previous);
+        previous = name;
+        auto pass = std::find_if(passes.begin(), passes.end(), [&](const T_Pass& p) { return p.Name == name; });
+        if (pass == passes.end())
+            pass = passes.insert(passes.end(), T_Pass{name});
+        pass->Draws++;
+        pass->Triangles += draw.Type == D3DPT_POINTLIST ? 0 : draw.Primitives;
+        pass->Pixels += draw.Pixels;
+        total += draw.Pixels;
+    }
+    std::printf("fill %s: %.2f screens (800 x 600) written in all\n", view, double(total) / (800.0 * 600.0));
+    for (const T_Pass& p : passes)
+        std::printf("fill %s | %s | %u draws | %llu triangles | %llu pixels | %.2f screens\n", view, p.Name.c_str(),
+                    p.Draws, static_cast<unsigned long long>(p.Triangles), static_cast<unsigned long long>(p.Pixels),
+                    double(p.Pixels) / (800.0 * 600.0));
+}
+
 void BM_DemoFrame(benchmark::State& state)
 {
     const T_View& view = g_Views[state.range(0)];
@@ -81,6 +145,8 @@ void BM_DemoFrame(benchmark::State& state)
         const std::string path = std::string("demo_bench_") + view.Name + ".png";
         static_cast<CDX*>(Renderer)->Screenshot_Save(path.c_str());
     }
+    if (!g_Recording && std::getenv("DEMO_BENCH_FILL"))
+        Fill_Report(view.Name);
     std::vector<double> ms(600);
     for (auto _ : state) {
         for (double& frame : ms) {

@@ -1,7 +1,11 @@
 // GUI benchmarks: the demo's five windows drawn per frame, and Message_Recieve per call.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "DemoScreens.h"
+#include "FillCount.h"
 #include "core/Renderer.h"
 #include "d3d9/RecordingDevice.h"
 #include "gui/GUI.h"
@@ -74,6 +78,24 @@ void BM_DemoScreens_GL(benchmark::State& state)
     if (!scene.Init(false)) {
         state.SkipWithError("no off-screen OpenGL device or font");
         return;
+    }
+    static bool counted = false; // the benchmark library may call this more than once
+    if (std::getenv("GUI_BENCH_FILL") && !counted) { // the pixels each draw of one frame writes
+        counted = true;
+        IDirect3DDevice9* inner = scene.Dx.D3DDevice;
+        CFillCountDevice counter(inner);
+        scene.Dx.D3DDevice = &counter;
+        scene.Frame();
+        scene.Dx.D3DDevice = inner;
+        uint64_t total = 0, blended = 0;
+        for (const T_FillDraw& draw : counter.Draws) {
+            std::printf("fill gui | %s | %u primitives | %llu pixels\n", draw.Blend ? "blended" : "opaque",
+                        draw.Primitives, static_cast<unsigned long long>(draw.Pixels));
+            total += draw.Pixels;
+            blended += draw.Blend ? draw.Pixels : 0;
+        }
+        std::printf("fill gui: %zu draws, %.2f screens written, %.2f blended\n", counter.Draws.size(),
+                    double(total) / (800.0 * 600.0), double(blended) / (800.0 * 600.0));
     }
     for (auto _ : state)
         scene.Frame();
