@@ -106,7 +106,7 @@ bool DemoData_Stage(const std::string& from, const std::string& out, CStagedFile
             if (fs::exists(target, code))
                 continue;
             std::vector<uint8_t> bytes;
-            if (!File_ReadAll(it->path().c_str(), &bytes, error)) {
+            if (!File_ReadAll(it->path().string().c_str(), &bytes, error)) {
                 *error = it->path().string() + ": " + *error;
                 return false;
             }
