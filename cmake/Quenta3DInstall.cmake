@@ -1,4 +1,5 @@
-# Install rules: libraries, headers, CMake package config and pkg-config file.
+# Install rules: libraries, headers, CMake package config and, on Linux, the pkg-config file; on
+# Windows the DLLs, programs and C++ runtime DLLs share bin/, and CPack zips the install tree.
 include(CMakePackageConfigHelpers)
 
 install(TARGETS ${QUENTA_INSTALL_TARGETS} ${QUENTA_INSTALL_INTERFACES}
@@ -10,8 +11,8 @@ install(FILES ${PROJECT_BINARY_DIR}/include/Quenta3D.h DESTINATION ${CMAKE_INSTA
 # Every public header, from the same list as the umbrella header, keeping its folder.
 quenta_public_headers(public_headers)
 foreach(h ${public_headers})
-  string(REGEX REPLACE "^(engine|platform)/" "" rel ${h})
-  get_filename_component(folder ${rel} DIRECTORY)
+  quenta_header_name(name ${h})
+  get_filename_component(folder ${name} DIRECTORY)
   install(FILES ${PROJECT_SOURCE_DIR}/${h} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/Quenta3D/${folder})
 endforeach()
 
@@ -26,6 +27,15 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/Quenta3DConfigVersion.cma
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/Quenta3DConfig.cmake ${PROJECT_BINARY_DIR}/Quenta3DConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Quenta3D)
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_VENDOR "Quenta3D")
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Quenta3D for 64-bit Windows: DLLs, tools, headers and CMake package")
+  set(CPACK_SYSTEM_NAME win64)
+  include(CPack)
+  return()
+endif()
 
 # The engine first, then the libraries it stands on. The prefix is found from the file's own place,
 # so an install moved or made with --prefix stays usable.

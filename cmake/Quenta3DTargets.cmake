@@ -31,16 +31,25 @@ function(quenta_add_interface target)
   set(QUENTA_INSTALL_INTERFACES ${QUENTA_INSTALL_INTERFACES} ${target} CACHE INTERNAL "")
 endfunction()
 
-# quenta_header_root(<target> <INTERFACE|PUBLIC|PRIVATE> <folder> [ALL] [HEADERS <names...>])
+# quenta_header_root(<target> <INTERFACE|PUBLIC|PRIVATE> <folder> [ALL] [HEADERS <names...>] [AS <path>])
 # Lets <target> (and, unless PRIVATE, whoever links it) include the headers of <folder> (a path in
 # the source tree such as engine/sky) by their folder's name, "sky/Stars.h", and nothing else of the
 # tree. The root is a folder of one-line forwarding headers in the build tree, so a header that is
 # not forwarded does not exist for the compiler: a wrong include fails to compile. By default the
 # folder's public headers are forwarded (see quenta_public_headers); ALL forwards every header,
-# private ones too, for the folder's own sources; HEADERS forwards only the named ones.
+# private ones too, for the folder's own sources; HEADERS forwards only the named ones. AS names the
+# headers by another path than the folder's name (platform/win32/detail AS win32/detail), in a root
+# of their own.
 function(quenta_header_root target scope folder)
-  cmake_parse_arguments(ARG "ALL" "" "HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "ALL" "AS" "HEADERS" ${ARGN})
   get_filename_component(name ${folder} NAME)
+  string(TOLOWER ${scope} kind)
+  set(root ${PROJECT_BINARY_DIR}/roots/${target}.${kind})
+  if(ARG_AS)
+    set(name ${ARG_AS})
+    string(MAKE_C_IDENTIFIER ${ARG_AS} suffix)
+    string(APPEND root .${suffix})
+  endif()
   if(ARG_HEADERS)
     set(headers ${ARG_HEADERS})
   else()
@@ -57,8 +66,6 @@ function(quenta_header_root target scope folder)
       set(headers ${kept})
     endif()
   endif()
-  string(TOLOWER ${scope} kind)
-  set(root ${PROJECT_BINARY_DIR}/roots/${target}.${kind})
   set(written "")
   foreach(h ${headers})
     if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${folder}/${h})
@@ -121,39 +128,68 @@ function(quenta_header_is_private out path)
 endfunction()
 
 # quenta_public_headers(<out-var> [UMBRELLA])
-# Every public header of the core, the platform layer and the engine, relative to the source tree
-# (core/…, platform/…, engine/…), in that order, sorted; private headers left out (see
+# Every public header of the folders this build installs (quenta_install_headers): the core's, the
+# platform layer's, the engine's, in that order, each part sorted by the header's name; as paths in
+# the source tree (core/…, platform/…, engine/…), private headers left out (see
 # quenta_header_is_private). With UMBRELLA, also leaves out detail headers (quenta_detail_headers and
-# detail/ folders), which public headers include for themselves.
+# detail/ folders), which public headers include for themselves. quenta_header_name gives the name a
+# header is included and installed by.
 function(quenta_public_headers out)
   cmake_parse_arguments(ARG "UMBRELLA" "" "" ${ARGN})
+  get_property(folders GLOBAL PROPERTY QUENTA_HEADER_FOLDERS)
+  get_property(detail GLOBAL PROPERTY QUENTA_DETAIL_HEADERS)
   set(result "")
   foreach(root core platform engine)
-    file(GLOB_RECURSE headers RELATIVE ${PROJECT_SOURCE_DIR}/${root} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${root}/*.h)
-    list(SORT headers)
-    get_property(detail GLOBAL PROPERTY QUENTA_DETAIL_HEADERS)
-    foreach(h ${headers})
-      quenta_header_is_private(private ${root}/${h})
-      # platform/windows/ holds the Windows build's headers of the same names as the stand-ins.
-      if(private OR (ARG_UMBRELLA AND (h MATCHES "(^|/)detail/" OR ${root}/${h} IN_LIST detail))
-         OR (root STREQUAL "platform" AND h MATCHES "^windows/"))
+    set(pairs "")
+    foreach(folder ${folders})
+      if(NOT folder MATCHES "^${root}(/|$)")
         continue()
       endif()
-      list(APPEND result ${root}/${h})
+      file(GLOB_RECURSE headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+      foreach(h ${headers})
+        quenta_header_is_private(private ${h})
+        quenta_header_name(name ${h})
+        if(private OR (ARG_UMBRELLA AND (name MATCHES "(^|/)detail/" OR h IN_LIST detail)))
+          continue()
+        endif()
+        list(APPEND pairs "${name}|${h}")
+      endforeach()
+    endforeach()
+    list(SORT pairs)
+    list(REMOVE_DUPLICATES pairs)
+    foreach(pair ${pairs})
+      string(REGEX REPLACE "^[^|]*[|]" "" h "${pair}")
+      list(APPEND result ${h})
     endforeach()
   endforeach()
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# quenta_install_headers(<folder-name>) names the current folder's headers public. They install
-# to include/Quenta3D/<folder-name>/ together with every other public header (Quenta3DInstall.cmake
-# installs them all from quenta_public_headers, so the installed umbrella header never misses one);
-# here the name is only checked against the folder it stands in.
+# quenta_header_name(<out-var> <path>): the name a public header is included and installed by, from
+# its path in the source tree: engine/sky/Stars.h is sky/Stars.h, core/Types.h stays core/Types.h,
+# and the Windows backend's platform/windows/win32/Win32.h is win32/Win32.h like its stand-in.
+function(quenta_header_name out path)
+  string(REGEX REPLACE "^(engine/|platform/(windows/)?)" "" name ${path})
+  set(${out} ${name} PARENT_SCOPE)
+endfunction()
+
+# quenta_install_headers(<name> [FOLDER <folder>]) names the headers of the current folder (or of
+# <folder>, relative to it) public. This build installs them to include/Quenta3D/<name>/ and lists
+# them in the umbrella header (Quenta3DInstall.cmake and the engine install every public header from
+# quenta_public_headers, so the installed umbrella header never misses one, and a folder not built
+# for this platform is in neither); <name> is checked against the folder's header names.
 function(quenta_install_headers name)
-  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  if(NOT rel MATCHES "^((engine|platform)/)?${name}$")
-    message(FATAL_ERROR "quenta_install_headers(${name}) in ${rel}: headers install by their folder, engine/<name> or platform/<name>")
+  cmake_parse_arguments(ARG "" "FOLDER" "" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_FOLDER)
+    get_filename_component(dir ${ARG_FOLDER} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+  quenta_header_name(installed ${rel})
+  if(NOT installed STREQUAL name AND NOT installed MATCHES "^${name}/")
+    message(FATAL_ERROR "quenta_install_headers(${name}) for ${rel}: headers install by their folder, engine/<name>, platform/<name> or platform/windows/<name>")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY QUENTA_HEADER_FOLDERS ${rel})
 endfunction()
 
 # quenta_add_subdirectories([ORDER <names...>] [ONLY]) adds the named children of the current folder

@@ -1,12 +1,6 @@
 # cmake -P script behind the Install.ConsumersBuildAndRun test; the variables come from tests/install/CMakeLists.txt.
 
-function(Step_Run what)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${what} failed (${result}):\n${out}\n${err}")
-  endif()
-  set(STEP_OUTPUT "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/InstallSteps.cmake)
 
 set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -16,16 +10,7 @@ Step_Run("cmake --install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${pr
 
 # Every header that the installed umbrella header includes must be installed too.
 set(include_dir ${prefix}/include/Quenta3D)
-file(STRINGS ${include_dir}/Quenta3D.h includes REGEX "^#include \"")
-if(NOT includes)
-  message(FATAL_ERROR "the installed Quenta3D.h includes nothing")
-endif()
-foreach(line ${includes})
-  string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
-  if(NOT EXISTS ${include_dir}/${header})
-    message(FATAL_ERROR "Quenta3D.h includes ${header}, which is not installed")
-  endif()
-endforeach()
+Umbrella_CheckInstalled(${include_dir})
 
 # The pkg-config file must be found in the prefix and point into it.
 Step_Run("pkg-config" ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/${LIBDIR}/pkgconfig

@@ -14,4 +14,4 @@ constexpr unsigned D3DTSS_STATE_COUNT = 33;
 constexpr unsigned D3DSAMP_STATE_COUNT = 14;
 constexpr unsigned D3DMAXTEXTURESTAGES = 8;
 
-#include "../../d3d9/detail/D3D9FloatBits.h"
+#include "d3d9/detail/D3D9FloatBits.h"

@@ -15,4 +15,4 @@ constexpr char PATH_SEPARATOR = '/';
 DWORD Shim_GetTickCount();
 #define GetTickCount Shim_GetTickCount
 
-#include "../../win32/detail/Win32Program.h"
+#include "win32/detail/Win32Program.h"
