@@ -49,17 +49,19 @@ protected:
         ASSERT_TRUE(Terrain.Zone_Load(&Zone_WriteFixture(Zone_Sectors(16, Hills))[0]));
         ASSERT_TRUE(Terrain.SkyDome.Create(&Dx));
         // Base: green fields with brown patches, 4 texels per unit at 1/512 repeat. Detail: grey noise.
-        Test_WriteTGA("terrain_base.tga", 256, 256, [](unsigned x, unsigned y) {
+        // Named after the test: ctest runs the cases side by side in one folder.
+        std::string base = Fixture_Path("_base.tga"), detail = Fixture_Path("_detail.tga");
+        Test_WriteTGA(base.c_str(), 256, 256, [](unsigned x, unsigned y) {
             const bool patch = ((x / 32) + (y / 32)) % 3 == 0;
             const uint32_t r = patch ? 120 : 60 + (x * 7 + y * 3) % 20, g = patch ? 95 : 130 + (x * 5 + y * 11) % 30;
             return 0xFF000000u | r << 16 | g << 8 | (patch ? 60u : 40u);
         });
-        Test_WriteTGA("terrain_detail.tga", 64, 64, [](unsigned x, unsigned y) {
+        Test_WriteTGA(detail.c_str(), 64, 64, [](unsigned x, unsigned y) {
             const uint32_t v = 128 + ((x * 73 + y * 151) % 61) - 30;
             return 0xFF000000u | v << 16 | v << 8 | v;
         });
-        Terrain.TerrainTexture = Dx.Texture_AddToList(const_cast<char*>("terrain_base.tga"));
-        Terrain.DetailTexture = Dx.Texture_AddToList(const_cast<char*>("terrain_detail.tga"));
+        Terrain.TerrainTexture = Dx.Texture_AddToList(&base[0]);
+        Terrain.DetailTexture = Dx.Texture_AddToList(&detail[0]);
         ASSERT_LT(Terrain.TerrainTexture, TEXTURE_NONE);
         ASSERT_LT(Terrain.DetailTexture, TEXTURE_NONE);
     }
