@@ -34,13 +34,20 @@ inline float Plane_HeightAt(const T_Vector3D& a, const T_Vector3D& b, const T_Ve
     return a.y - (nx * (p.x - a.x) + nz * (p.z - a.z)) / ny;
 }
 
+// std::ceil for 0 <= t < 2^24, without the rounding call the baseline instruction set lacks.
+inline unsigned Ceil_NonNegative(float t)
+{
+    const unsigned down = unsigned(t);
+    return down + unsigned(float(down) < t);
+}
+
 // The grid index a spacing of 2 units predicts for an offset from the grid's first vertex.
 unsigned Index_Guess(float offset)
 {
     const float cells = offset / GRID_SPACING;
     if (!(cells > 0.0f))
         return 0;
-    return cells >= float(GRID_SIDE) ? GRID_SIDE : unsigned(std::ceil(cells));
+    return cells >= float(GRID_SIDE) ? GRID_SIDE : Ceil_NonNegative(cells);
 }
 
 // The first i in 0..16 with key(i) >= target, GRID_SIDE for none. From guess 0 this is the plain
@@ -184,9 +191,9 @@ float COutdoor::Terrain_GetHeight(T_Vector3D point)
     const float extent = OUTDOOR_SECTOR_SIZE * float(LeafGridWidth);
     if (LeafGrid && point.x >= 0.0f && point.x <= extent && point.z >= 0.0f && point.z <= extent) {
         const unsigned last = LeafGridWidth - 1;
-        const unsigned column = unsigned(std::floor(point.x / OUTDOOR_SECTOR_SIZE));
-        const float rowAbove = std::ceil(point.z / OUTDOOR_SECTOR_SIZE);
-        const unsigned row = rowAbove > 0.0f ? unsigned(rowAbove) - 1 : 0;
+        const unsigned column = unsigned(point.x / OUTDOOR_SECTOR_SIZE); // the floor: x >= 0
+        const unsigned rowAbove = Ceil_NonNegative(point.z / OUTDOOR_SECTOR_SIZE);
+        const unsigned row = rowAbove > 0 ? rowAbove - 1 : 0;
         const unsigned r = row < last ? row : last, c = column < last ? column : last;
         const unsigned square = r * LeafGridWidth + c;
         FoundNode = LeafGrid[square];
