@@ -27,7 +27,7 @@ COutdoor::COutdoor()
       Camera(nullptr), LastSkin(nullptr), IndexBuffers{}, StitchVertices{}, Nodes(nullptr), FoundNode(0),
       SectorCount(0), Frustum{}, CurrentIndexLOD(OUTDOOR_NO_INDEX_LOD), TimeStartTick(0), TimeStart{0, 0, 0},
       NodeCount(0), QuadCounter(0), HeightGrids(nullptr), BoxesXZ(nullptr), LeafGrid(nullptr),
-      LeafGridWidth(0), SectorBuffers(nullptr)
+      LeafGridWidth(0), ZoneHeights(nullptr), SectorBuffers(nullptr)
 {
     for (unsigned hour = 0; hour < 24; ++hour)
         LightColors[hour] = LightColor_OfHour(hour);
@@ -56,6 +56,8 @@ void COutdoor::Zone_Release()
     delete[] LeafGrid;
     LeafGrid = nullptr;
     LeafGridWidth = 0;
+    delete ZoneHeights;
+    ZoneHeights = nullptr;
     if (SectorBuffers) {
         Buffers_Unlock();
         for (unsigned level = 0; level < OUTDOOR_LOD_COUNT; ++level)

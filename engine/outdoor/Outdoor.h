@@ -14,6 +14,7 @@ class CLogfile;
 class CRenderer;
 class CSkin;
 struct T_HeightGrid;
+struct T_ZoneHeights;
 struct T_BoxXZ;
 struct T_SectorBuffers;
 
@@ -134,6 +135,7 @@ private:
     T_BoxXZ* BoxesXZ;          // per node: x/z extent of Box as built, for the point search
     uint32_t* LeafGrid;        // leaf node of each sector square, row-major along z; W x W entries
     uint32_t LeafGridWidth;    // W, sectors per side of the zone
+    T_ZoneHeights* ZoneHeights; // the regular squares' heights in one array, for the point query
     T_SectorBuffers* SectorBuffers; // per level: the vertex buffers the sectors share; null without a device
 
     void Zone_Release(); // frees the tree, its sectors, objects and the shared buffers

@@ -30,6 +30,20 @@ struct T_BoxXZ {
 // Classifies a leaf's 17 x 17 finest grid and fills the table for a regular one.
 void HeightGrid_Build(T_HeightGrid* out, const T_Vertex_PNT1* grid);
 
+// Heights of the sector squares whose leaf holds a regular grid starting at the square's corner,
+// laid out so that a cell's four corners are 16 consecutive bytes (one cache line in most cases):
+// for square s, cell row r (1..16) and column c (0..16), Cells[(s * 16 + r - 1) * 34 + 2c] is the
+// height of vertex (r - 1, c) and the next float that of (r, c).
+constexpr unsigned ZONEHEIGHTS_SQUARE_FLOATS = 16 * 17 * 2;
+struct T_ZoneHeights {
+    std::vector<uint8_t> Regular; // per square: 1 when Cells holds its heights
+    std::vector<float> Storage;   // Cells points into it, at a 64-byte boundary
+    const float* Cells = nullptr;
+};
+
+// Fills out from the leaves' tables; squares without a regular table at their corner stay unset.
+void ZoneHeights_Build(T_ZoneHeights* out, const T_HeightGrid* tables, const uint32_t* leafGrid, uint32_t width);
+
 // The sectors' vertices of one level share a few large device buffers: creating one buffer per
 // sector and level costs more than the upload. Slot s (the sector square row * width + column)
 // lies in buffer s / SECTOR_BUFFER_SLOTS, at its place s % SECTOR_BUFFER_SLOTS.

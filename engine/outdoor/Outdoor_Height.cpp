@@ -34,13 +34,20 @@ inline float Plane_HeightAt(const T_Vector3D& a, const T_Vector3D& b, const T_Ve
     return a.y - (nx * (p.x - a.x) + nz * (p.z - a.z)) / ny;
 }
 
+// std::ceil for 0 <= t < 2^24, without the rounding call the baseline instruction set lacks.
+inline unsigned Ceil_NonNegative(float t)
+{
+    const unsigned down = unsigned(t);
+    return down + unsigned(float(down) < t);
+}
+
 // The grid index a spacing of 2 units predicts for an offset from the grid's first vertex.
 unsigned Index_Guess(float offset)
 {
     const float cells = offset / GRID_SPACING;
     if (!(cells > 0.0f))
         return 0;
-    return cells >= float(GRID_SIDE) ? GRID_SIDE : unsigned(std::ceil(cells));
+    return cells >= float(GRID_SIDE) ? GRID_SIDE : Ceil_NonNegative(cells);
 }
 
 // The first i in 0..16 with key(i) >= target, GRID_SIDE for none. From guess 0 this is the plain
@@ -79,12 +86,12 @@ float Grid_Height(Vertex vertex, RowZ rowZ, ColumnX columnX, const T_Vector3D& p
     return Plane_HeightAt(a, b, third, point);
 }
 
-// Grid_Height on a regular table, written out so that scattered queries run without mispredicted
+// Grid_Height on a regular grid, written out so that scattered queries run without mispredicted
 // branches: the row and column guesses are exact but for rounding, and the third corner is chosen
-// by selects.
-float Regular_Height(const T_HeightGrid& table, const T_Vector3D& point)
+// by index arithmetic. y(r, c, row, column) is the height of vertex (row, column) of cell (r, c).
+template <typename Height>
+inline float Regular_Height(Height y, float x0, float z0, const T_Vector3D& point)
 {
-    const float x0 = table.X0, z0 = table.Z0;
     const auto rowZ = [z0](unsigned r) { return z0 + GRID_SPACING * float(r); };
     const auto columnX = [x0](unsigned c) { return x0 + GRID_SPACING * float(c); };
     unsigned r = Index_FirstAtLeast(rowZ, point.z, Index_Guess(point.z - z0));
@@ -93,17 +100,33 @@ float Regular_Height(const T_HeightGrid& table, const T_Vector3D& point)
         return -1.0f;
     r += r == 0;
     c += c == 0;
-    const float* y = table.Y;
     const float xHigh = columnX(c), xLow = columnX(c - 1), zHigh = rowZ(r), zLow = rowZ(r - 1);
-    const T_Vector3D a = {xHigh, y[r * GRID_SIDE + c], zHigh};
-    const T_Vector3D b = {xLow, y[(r - 1) * GRID_SIDE + c - 1], zLow};
-    // Left is (r, c - 1), below (r - 1, c): the choice becomes index arithmetic, since a float
-    // select on a coin toss would be a mispredicted branch half of the time.
+    const T_Vector3D a = {xHigh, y(r, c, r, c), zHigh};
+    const T_Vector3D b = {xLow, y(r, c, r - 1, c - 1), zLow};
+    // Left is (r, c - 1), below (r - 1, c): a float select on a coin toss would be a mispredicted
+    // branch half of the time.
     const float leftX = xLow - point.x, leftZ = zHigh - point.z, belowX = xHigh - point.x, belowZ = zLow - point.z;
     const unsigned nearLeft = leftX * leftX + leftZ * leftZ < belowX * belowX + belowZ * belowZ;
     const unsigned tr = r - (1 - nearLeft), tc = c - nearLeft;
-    const T_Vector3D third = {columnX(tc), y[tr * GRID_SIDE + tc], rowZ(tr)};
+    const T_Vector3D third = {columnX(tc), y(r, c, tr, tc), rowZ(tr)};
     return Plane_HeightAt(a, b, third, point);
+}
+
+float Table_Height(const T_HeightGrid& table, const T_Vector3D& point)
+{
+    const float* y = table.Y;
+    return Regular_Height([y](unsigned, unsigned, unsigned row, unsigned column) { return y[row * GRID_SIDE + column]; },
+                          table.X0, table.Z0, point);
+}
+
+// A cell's corners in the zone's array: (r - 1, c - 1), (r, c - 1), (r - 1, c), (r, c).
+inline float Square_Height(const float* square, float x0, float z0, const T_Vector3D& point)
+{
+    return Regular_Height(
+        [square](unsigned r, unsigned, unsigned row, unsigned column) {
+            return square[((r - 1) * GRID_SIDE + column) * 2 + (row + 1 - r)];
+        },
+        x0, z0, point);
 }
 
 bool Grid_IsSorted(const T_Vertex_PNT1* grid)
@@ -136,6 +159,29 @@ void HeightGrid_Build(T_HeightGrid* out, const T_Vertex_PNT1* grid)
         out->Kind = HEIGHTGRID_REGULAR;
 }
 
+void ZoneHeights_Build(T_ZoneHeights* out, const T_HeightGrid* tables, const uint32_t* leafGrid, uint32_t width)
+{
+    const size_t squares = size_t(width) * width;
+    out->Regular.assign(squares, 0);
+    out->Storage.assign(squares * ZONEHEIGHTS_SQUARE_FLOATS + 16, 0.0f);
+    float* cells = out->Storage.data();
+    cells += (64 - reinterpret_cast<uintptr_t>(cells) % 64) % 64 / sizeof(float);
+    out->Cells = cells;
+    for (size_t s = 0; s < squares; ++s) {
+        const T_HeightGrid& table = tables[leafGrid[s]];
+        const float x0 = OUTDOOR_SECTOR_SIZE * float(s % width), z0 = OUTDOOR_SECTOR_SIZE * float(s / width);
+        if (table.Kind != HEIGHTGRID_REGULAR || table.X0 != x0 || table.Z0 != z0)
+            continue;
+        out->Regular[s] = 1;
+        float* square = cells + s * ZONEHEIGHTS_SQUARE_FLOATS;
+        for (unsigned r = 1; r < GRID_SIDE; ++r)
+            for (unsigned c = 0; c < GRID_SIDE; ++c) {
+                square[((r - 1) * GRID_SIDE + c) * 2] = table.Y[(r - 1) * GRID_SIDE + c];
+                square[((r - 1) * GRID_SIDE + c) * 2 + 1] = table.Y[r * GRID_SIDE + c];
+            }
+    }
+}
+
 float COutdoor::Terrain_GetHeight(T_Vector3D point)
 {
     FoundNode = 0;
@@ -145,13 +191,18 @@ float COutdoor::Terrain_GetHeight(T_Vector3D point)
     const float extent = OUTDOOR_SECTOR_SIZE * float(LeafGridWidth);
     if (LeafGrid && point.x >= 0.0f && point.x <= extent && point.z >= 0.0f && point.z <= extent) {
         const unsigned last = LeafGridWidth - 1;
-        const unsigned column = unsigned(std::floor(point.x / OUTDOOR_SECTOR_SIZE));
-        const float rowAbove = std::ceil(point.z / OUTDOOR_SECTOR_SIZE);
-        const unsigned row = rowAbove > 0.0f ? unsigned(rowAbove) - 1 : 0;
-        FoundNode = LeafGrid[(row < last ? row : last) * LeafGridWidth + (column < last ? column : last)];
+        const unsigned column = unsigned(point.x / OUTDOOR_SECTOR_SIZE); // the floor: x >= 0
+        const unsigned rowAbove = Ceil_NonNegative(point.z / OUTDOOR_SECTOR_SIZE);
+        const unsigned row = rowAbove > 0 ? rowAbove - 1 : 0;
+        const unsigned r = row < last ? row : last, c = column < last ? column : last;
+        const unsigned square = r * LeafGridWidth + c;
+        FoundNode = LeafGrid[square];
+        if (ZoneHeights && ZoneHeights->Regular[square])
+            return Square_Height(ZoneHeights->Cells + size_t(square) * ZONEHEIGHTS_SQUARE_FLOATS,
+                                 OUTDOOR_SECTOR_SIZE * float(c), OUTDOOR_SECTOR_SIZE * float(r), point);
         // Only a leaf with a sector gets a regular table.
         if (HeightGrids[FoundNode].Kind == HEIGHTGRID_REGULAR)
-            return Regular_Height(HeightGrids[FoundNode], point);
+            return Table_Height(HeightGrids[FoundNode], point);
     } else {
         Terrain_Check3DPoint(0, point);
     }

@@ -207,6 +207,9 @@ bool COutdoor::Zone_Load(char* path)
         Sector_Build(unsigned(leaf), grid.data(), min.y, max.y);
     }
     Buffers_Unlock();
+    ZoneHeights = new (std::nothrow) T_ZoneHeights;
+    if (ZoneHeights)
+        ZoneHeights_Build(ZoneHeights, HeightGrids, LeafGrid, LeafGridWidth);
 
     if (Logfile)
         Logfile->Print("Zone %s Loaded ...\n", path);

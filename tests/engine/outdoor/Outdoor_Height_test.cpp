@@ -1,6 +1,7 @@
 // Height queries: interpolation on the finest grid, the leaf search and the 0.0 / -1.0 signals.
 #include <cmath>
 #include <cstring>
+#include <random>
 
 #include "OutdoorFixtures.h"
 #include "core/Math3D.h"
@@ -170,6 +171,38 @@ TEST(TerrainHeight, AnswersAreThoseOfThePlainSearchAndTheTrianglePlane)
             compared += plain != 0.0f && plain != -1.0f;
         }
     EXPECT_GT(compared, 10000u); // most points lie over a grid
+}
+
+TEST(TerrainHeight, ThePointQueryAnswersToTheBitAsTheLeafQueryOnEveryVertexBorderAndRandomPoint)
+{
+    // 16 regular squares but one whose grid is shifted off the square's corner (its record's bounds
+    // kept), so that both the zone's cell array and the per-leaf tables answer.
+    std::vector<T_ZoneSector> sectors = Zone_Sectors(4, Bumpy);
+    for (T_ZoneVertex& v : sectors[5].Vertices) {
+        v.Position.x += 0.5f;
+        v.Position.z += 0.25f;
+        v.Position.y = Bumpy(v.Position.x, v.Position.z);
+    }
+    COutdoor terrain;
+    ASSERT_TRUE(terrain.Zone_Load(&Zone_WriteFixture(sectors)[0]));
+    std::vector<T_Vector3D> points;
+    for (float x = 0.0f; x <= 128.0f; x += 0.5f) // vertices, cell middles and every sector border
+        for (float z = 0.0f; z <= 128.0f; z += 0.5f)
+            points.push_back({x, 1.0f, z});
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> along(0.0f, 128.0f);
+    for (unsigned i = 0; i < 50000; ++i)
+        points.push_back({along(random), 0.0f, along(random)});
+    unsigned overGrid = 0, shifted = 0;
+    for (const T_Vector3D& p : points) {
+        const float height = terrain.Terrain_GetHeight(p);
+        const float fromLeaf = terrain.Terrain_GetHeight(terrain.FoundNode, p);
+        ASSERT_EQ(std::memcmp(&height, &fromLeaf, sizeof(float)), 0) << p.x << ", " << p.z;
+        overGrid += height != -1.0f;
+        shifted += terrain.Nodes[terrain.FoundNode].Vertices[0][0].Position.x == 32.5f && height != -1.0f;
+    }
+    EXPECT_GT(overGrid, points.size() * 9 / 10);
+    EXPECT_GT(shifted, 3000u);
 }
 
 } // namespace
