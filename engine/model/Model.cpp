@@ -42,6 +42,37 @@ T_Quaternion JointKey_Rotation(const T_JointKey* keys, int32_t count, int32_t k,
     return Quaternion_Slerp(Quaternion_FromAngles(before.Value), Quaternion_FromAngles(after.Value), t);
 }
 
+// Column-vector matrices (translation in m[3], m[7], m[11]), as the skeleton section stores them.
+T_Matrix4x4 Column_Multiply(const T_Matrix4x4& a, const T_Matrix4x4& b)
+{
+    T_Matrix4x4 out = {};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < 4; ++k)
+                out.m[r * 4 + c] += a.m[r * 4 + k] * b.m[k * 4 + c];
+    return out;
+}
+
+T_Vector3D Column_Apply(const T_Matrix4x4& m, const T_Vector3D& p, float w)
+{
+    return {m.m[0] * p.x + m.m[1] * p.y + m.m[2] * p.z + m.m[3] * w,
+            m.m[4] * p.x + m.m[5] * p.y + m.m[6] * p.z + m.m[7] * w,
+            m.m[8] * p.x + m.m[9] * p.y + m.m[10] * p.z + m.m[11] * w};
+}
+
+// Inverse of rotation + translation: transposed rotation, translation -R^T t.
+T_Matrix4x4 Column_RigidInverse(const T_Matrix4x4& m)
+{
+    T_Matrix4x4 out = {};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            out.m[r * 4 + c] = m.m[c * 4 + r];
+    for (int r = 0; r < 3; ++r)
+        out.m[r * 4 + 3] = -(out.m[r * 4 + 0] * m.m[3] + out.m[r * 4 + 1] * m.m[7] + out.m[r * 4 + 2] * m.m[11]);
+    out.m[15] = 1.0f;
+    return out;
+}
+
 } // namespace
 
 CModel::CModel() = default;
@@ -54,8 +85,36 @@ bool CModel::LoadDataPart(FILE*) { return true; }
 
 bool CModel::RenderModel() { return true; }
 
+bool CModel::JointsLoaded() const
+{
+    return Storage && !Storage->Joints.empty() && Joints == Storage->Joints.data() &&
+           JointCount == static_cast<int32_t>(Storage->Joints.size());
+}
+
+bool CModel::SkinMesh(uint32_t mesh, T_Vertex_PNT1* out) const
+{
+    if (!JointsLoaded() || !out || !Meshes || mesh >= MeshCount)
+        return false;
+    const T_ModelMesh& source = Meshes[mesh];
+    for (uint32_t v = 0; v < source.VertexCount; ++v) {
+        out[v] = source.Vertices[v];
+        const uint32_t j = source.VertexExtra[v];
+        if (j >= static_cast<uint32_t>(JointCount))
+            continue;
+        const T_Matrix4x4 skin = Column_Multiply(Joints[j].FinalMatrix, Column_RigidInverse(Joints[j].BindMatrix));
+        out[v].Position = Column_Apply(skin, source.Vertices[v].Position, 1.0f);
+        out[v].Normal = Column_Apply(skin, source.Vertices[v].Normal, 0.0f);
+    }
+    return true;
+}
+
 void CModel::Model_Clear()
 {
+    if (JointsLoaded()) {
+        Joints = nullptr;
+        JointCount = 0;
+        Animated = false;
+    }
     MaterialCount = 0;
     Materials = nullptr;
     MeshCount = 0;
@@ -75,6 +134,11 @@ void CModel::Model_Adopt(const std::shared_ptr<T_ModelStorage>& storage)
     Materials = Storage->Materials.empty() ? nullptr : Storage->Materials.data();
     MeshCount = static_cast<uint32_t>(Storage->Meshes.size());
     Meshes = Storage->Meshes.empty() ? nullptr : Storage->Meshes.data();
+    if (!Storage->Joints.empty()) {
+        Joints = Storage->Joints.data();
+        JointCount = static_cast<int32_t>(Storage->Joints.size());
+        Animated = true;
+    }
 }
 
 void CModel::ResetAnimation(float)

@@ -53,7 +53,8 @@ struct T_ModelStorage;
 // Ownership: the arrays a loader allocates (Materials, Meshes and every mesh's arrays) belong to a
 // reference-counted storage that all copies of the model share; the last copy to go releases them.
 // Copies made with the copy constructor or assignment therefore share the arrays, as the public
-// pointers do. Joints and their key lists are built by the application and stay its own.
+// pointers do. Joints and their key lists are the application's own, unless the loader read a
+// skeleton section: then they belong to the storage too (copies share the pose) and go with it.
 class CModel {
 public:
     uint32_t MaterialCount = 0;          // entries in Materials
@@ -94,6 +95,14 @@ public:
     void CenterObject(); // moves CenterBox so that its centre is the origin
     void CalcSmoothingNormals(int unused);
     void CalcJoints();
+
+    // True when Joints are the ones the loader read with the model (its skeleton section).
+    bool JointsLoaded() const;
+    // Writes mesh's VertexCount vertices posed by the current FinalMatrix of the loaded joints into
+    // out: a vertex whose extra value names a joint follows FinalMatrix x inverse(BindMatrix), with
+    // the matrices acting on column vectors and the bind matrix rigid; the others are copied as
+    // stored. False (out untouched) without loaded joints or for a mesh index outside Meshes.
+    bool SkinMesh(uint32_t mesh, T_Vertex_PNT1* out) const;
 
 protected:
     // Makes the model empty: no materials, meshes or bounds; releases this copy's share of the arrays.

@@ -24,6 +24,8 @@ public:
     bool Fail(const char* format, ...) QUENTA_PRINTF_FORMAT(2, 3);
 
     bool Ok() const { return Error[0] == '\0'; }
+    // Bytes left when the stream can seek; 0 when it cannot.
+    uint64_t Left() const { return Bounded ? Remaining : 0; }
     char Error[200] = {}; // the first fault, e.g. "file ends inside the vertex count"
 
 private:

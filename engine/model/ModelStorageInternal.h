@@ -23,4 +23,8 @@ struct T_ModelStorage {
     std::vector<T_ModelMaterial> Materials;
     std::vector<T_ModelMesh> Meshes;            // point into MeshArrays
     std::vector<T_ModelMeshStorage> MeshArrays; // one per mesh
+    // The skeleton section, when the file has one: joints pointing into their key lists.
+    std::vector<T_Joint> Joints;
+    std::vector<std::vector<T_JointKey>> Keys1, RotationKeys; // one per joint
+    std::vector<T_Vertex_PNT1> Posed;                         // RenderModel's scratch for a skinned mesh
 };

@@ -2,6 +2,7 @@
 #include "model/QuentaModel.h"
 
 #include "core/Renderer.h"
+#include "model/ModelStorageInternal.h"
 
 bool CQuentaModel::RenderModel()
 {
@@ -21,8 +22,14 @@ bool CQuentaModel::RenderModel()
         device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
         if (mesh.FaceCount == 0 || !mesh.Indices || !mesh.Vertices)
             continue;
+        const T_Vertex_PNT1* vertices = mesh.Vertices;
+        if (JointsLoaded()) {
+            Storage->Posed.resize(mesh.VertexCount);
+            if (SkinMesh(m, Storage->Posed.data()))
+                vertices = Storage->Posed.data();
+        }
         device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, mesh.VertexCount, mesh.FaceCount, mesh.Indices,
-                                       D3DFMT_INDEX16, mesh.Vertices, sizeof(T_Vertex_PNT1));
+                                       D3DFMT_INDEX16, vertices, sizeof(T_Vertex_PNT1));
     }
     return true;
 }

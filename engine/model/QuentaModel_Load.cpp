@@ -221,6 +221,73 @@ bool ModelFile_Read(CModelReader& in, CRenderer* renderer, T_ModelStorage& stora
     return Meshes_CheckMaterials(in, storage);
 }
 
+constexpr size_t JOINT_NAME_SIZE = 32;
+constexpr size_t JOINT_MIN_SIZE = JOINT_NAME_SIZE + 4 + 64 + 64 + 4 + 4; // a joint without keys
+constexpr uint32_t VERTEX_NO_JOINT = 0xFFFFFFFFu;
+
+// One joint's key list: a count checked against what remains, then its 20-byte keys.
+bool JointKeys_Read(CModelReader& in, std::vector<T_JointKey>& keys, uint32_t joint, const char* field)
+{
+    uint32_t count = 0;
+    if (!in.Value(count, field) || !in.CountFits(count, sizeof(T_JointKey), field))
+        return false;
+    keys.resize(count);
+    if (count && !in.Bytes(keys.data(), static_cast<size_t>(count) * sizeof(T_JointKey), field))
+        return false;
+    for (uint32_t k = 1; k < count; ++k)
+        if (!(keys[k].Time >= keys[k - 1].Time))
+            return in.Fail("joint %u %s: key %u is not after key %u", joint, field, k, k - 1);
+    return true;
+}
+
+// The optional skeleton section after the file's last field. Fewer than four bytes, or bytes that do
+// not start with its tag, are not a section and stay unread, as before there was one.
+bool Skeleton_Read(CModelReader& in, T_ModelStorage& storage)
+{
+    char tag[4] = {};
+    if (in.Left() < sizeof(tag))
+        return true;
+    if (!in.Bytes(tag, sizeof(tag), "the skeleton tag"))
+        return false;
+    if (std::memcmp(tag, "QJNT", sizeof(tag)) != 0)
+        return true;
+    uint32_t jointCount = 0;
+    if (!in.Value(jointCount, "the joint count") || !in.CountFits(jointCount, JOINT_MIN_SIZE, "joint count"))
+        return false;
+    if (jointCount == 0)
+        return in.Fail("skeleton section without joints");
+    storage.Joints.resize(jointCount);
+    storage.Keys1.resize(jointCount);
+    storage.RotationKeys.resize(jointCount);
+    for (uint32_t j = 0; j < jointCount; ++j) {
+        T_Joint& joint = storage.Joints[j];
+        joint = {};
+        if (!in.Skip(JOINT_NAME_SIZE, "a joint's name") || !in.Value(joint.Parent, "a joint's parent") ||
+            !in.Value(joint.RelativeMatrix, "a joint's relative matrix") ||
+            !in.Value(joint.BindMatrix, "a joint's bind matrix"))
+            return false;
+        if (joint.Parent < -1 || joint.Parent >= static_cast<int32_t>(j))
+            return in.Fail("joint %u has parent %d, not an earlier joint or -1", j, joint.Parent);
+        if (!JointKeys_Read(in, storage.Keys1[j], j, "translation key count") ||
+            !JointKeys_Read(in, storage.RotationKeys[j], j, "rotation key count"))
+            return false;
+        joint.FinalMatrix = joint.BindMatrix;
+        joint.KeyCount1 = static_cast<int32_t>(storage.Keys1[j].size());
+        joint.Keys1 = storage.Keys1[j].empty() ? nullptr : storage.Keys1[j].data();
+        joint.RotationKeyCount = static_cast<int32_t>(storage.RotationKeys[j].size());
+        joint.RotationKeys = storage.RotationKeys[j].empty() ? nullptr : storage.RotationKeys[j].data();
+    }
+    for (size_t m = 0; m < storage.Meshes.size(); ++m) {
+        const T_ModelMesh& mesh = storage.Meshes[m];
+        for (uint32_t v = 0; v < mesh.VertexCount; ++v)
+            if (mesh.VertexExtra[v] != VERTEX_NO_JOINT && mesh.VertexExtra[v] >= jointCount)
+                return in.Fail("mesh %zu vertex %u names joint %u of %u", m, v, mesh.VertexExtra[v], jointCount);
+    }
+    if (in.Left() > 0)
+        return in.Fail("%llu bytes follow the skeleton section", static_cast<unsigned long long>(in.Left()));
+    return true;
+}
+
 bool ModelBlock_Read(CModelReader& in, CRenderer* renderer, T_ModelStorage& storage, uint32_t& infoWord,
                      T_BoundingData& bounds, bool& animated)
 {
@@ -284,7 +351,7 @@ bool CQuentaModel::LoadModel(char*, char* path, float, IDirect3DDevice9*)
     T_BoundingData bounds = {};
     CModelReader in(file);
     const bool ok = in.Skip(FILE_HEADER_SIZE, "the header") &&
-                    ModelFile_Read(in, Renderer, *storage, infoWord, bounds);
+                    ModelFile_Read(in, Renderer, *storage, infoWord, bounds) && Skeleton_Read(in, *storage);
     std::fclose(file);
     if (!ok) {
         Model_Log(Renderer, "Model \"%s\" is damaged: %s\n", path, in.Error);

@@ -28,9 +28,23 @@ inline CRenderer* ModelFuzz_Renderer()
 inline void ModelFuzz_Check(CQuentaModel& model, bool loaded)
 {
     if (!loaded) {
-        if (model.MaterialCount || model.Materials || model.MeshCount || model.Meshes)
+        if (model.MaterialCount || model.Materials || model.MeshCount || model.Meshes || model.JointCount ||
+            model.Joints)
             __builtin_trap();
         return;
+    }
+    // Loaded joints: parents come before their children, each vertex names a joint or none.
+    if (model.JointsLoaded()) {
+        for (int32_t j = 0; j < model.JointCount; ++j)
+            if (model.Joints[j].Parent < -1 || model.Joints[j].Parent >= j)
+                __builtin_trap();
+        for (uint32_t m = 0; m < model.MeshCount; ++m)
+            for (uint32_t v = 0; v < model.Meshes[m].VertexCount; ++v)
+                if (model.Meshes[m].VertexExtra[v] != 0xFFFFFFFFu &&
+                    model.Meshes[m].VertexExtra[v] >= static_cast<uint32_t>(model.JointCount))
+                    __builtin_trap();
+        model.SetAnimationSequenz(0.0f, 1.0e6f);
+        model.SetAnimationPos();
     }
     for (uint32_t m = 0; m < model.MeshCount; ++m) {
         const T_ModelMesh& mesh = model.Meshes[m];

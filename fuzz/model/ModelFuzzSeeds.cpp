@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/ModelJointWriter.h"
 #include "formats/ModelWriter.h"
 
 namespace {
@@ -47,6 +48,20 @@ int main(int argc, char** argv)
         else
             ModelBlock_Append(bytes, Seed_Model(meshes));
         ok = ModelBytes_Write((folder + layout + "_" + std::to_string(meshes) + extension).c_str(), bytes) && ok;
+        if (whole && meshes == 1) {
+            // With a skeleton section: a root and a child turning through two keys.
+            T_ModelSource model = Seed_Model(meshes);
+            model.Meshes[0].VertexExtra = {0, 1, 1, MODEL_JOINT_NO_JOINT};
+            std::vector<T_ModelSourceJoint> joints(2);
+            for (T_ModelSourceJoint& joint : joints)
+                joint.Relative = joint.Bind = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+            joints[1].Parent = 0;
+            joints[1].Rotations = {{0.0f, {}}, {100.0f, {0.5f, 0, 0}}};
+            std::vector<uint8_t> skinned;
+            ModelFile_Append(skinned, model);
+            ModelJoints_Append(skinned, joints);
+            ok = ModelBytes_Write((folder + "file_skeleton.q3m").c_str(), skinned) && ok;
+        }
         if (meshes == 3) {
             bytes.resize(whole ? bytes.size() - 40 : bytes.size() / 2);
             ok = ModelBytes_Write((folder + layout + "_cut" + extension).c_str(), bytes) && ok;

@@ -20,6 +20,7 @@
 #include "tools/zonegen/ToolRun.h"
 
 #include "core/Logfile.h"
+#include "core/Math3D.h"
 #include "core/Renderer.h"
 #include "model/Quaternion.h"
 #include "model/QuentaModel.h"
@@ -59,6 +60,26 @@ struct T_Renderer {
         Ready = Dx.Device_Init(nullptr, 0, mode, false, false, 0);
     }
 };
+
+// A one-triangle model file with a two-joint skeleton section (the child turns through two keys);
+// modelSize receives the size before the section.
+std::vector<uint8_t> Skeleton_SmallFile(size_t* modelSize)
+{
+    T_ModelSource model;
+    model.Materials.resize(1);
+    model.Meshes.resize(1);
+    model.Meshes[0].Vertices.resize(3);
+    model.Meshes[0].VertexExtra = {0, 1, MODEL_JOINT_NO_JOINT};
+    model.Meshes[0].Indices = {0, 1, 2};
+    std::vector<T_ModelSourceJoint> joints(2);
+    joints[1].Parent = 0;
+    joints[1].Rotations = {{0.0f, {}}, {100.0f, {0.1f, 0, 0}}};
+    std::vector<uint8_t> good;
+    ModelFile_Append(good, model);
+    *modelSize = good.size();
+    ModelJoints_Append(good, joints);
+    return good;
+}
 
 // The engine's quaternion of the angles is the one they came from (or its negation).
 TEST(ModelConvAngles, round_trip_through_the_engine_quaternion)
@@ -268,8 +289,167 @@ TEST(ModelConvPose, engine_posing_follows_the_source_animation)
     Shim_SetManualClock(false);
 }
 
+// LoadModel reads the converted file's skeleton section: posed by SetAnimationPos at two times, the
+// engine's own skinning (SkinMesh, what RenderModel draws) puts every vertex where the CPU pose built
+// from the file by the tool's reader puts it; the stored vertices stay at rest.
+TEST(ModelConvPose, engine_loads_the_skeleton_and_skins_like_the_cpu_pose)
+{
+    const std::string dir = Test_Folder("modelconv");
+    const std::string path = dir + "skin.q3m";
+    const T_ToolResult run = Tool_Run(Quote(kConv) + " " + Quote(kModels + "glTF2/simple_skin/simple_skin.gltf") +
+                                      " --out " + path);
+    ASSERT_EQ(0, run.Status) << run.Output;
+    T_ModelFileContents contents;
+    std::string error;
+    ASSERT_TRUE(Contents_Read(path, &contents, &error)) << error;
+    T_Renderer renderer(dir + "log.txt", true);
+    CQuentaModel engine, reference;
+    engine.Renderer = reference.Renderer = &renderer.Dx;
+    ASSERT_TRUE(engine.LoadModel(nullptr, &std::string(path)[0], 1.0f, nullptr));
+    ASSERT_TRUE(reference.LoadModel(nullptr, &std::string(path)[0], 1.0f, nullptr));
+    ASSERT_TRUE(engine.JointsLoaded());
+    EXPECT_TRUE(engine.Animated);
+    ASSERT_EQ(int32_t(contents.Joints.size()), engine.JointCount);
+    ASSERT_GE(engine.JointCount, 2);
+    T_ModelPose pose;
+    pose.Attach(reference, contents);
+    EXPECT_FALSE(reference.JointsLoaded());
+    std::vector<T_Vertex_PNT1> out;
+    EXPECT_FALSE(reference.SkinMesh(0, &out.emplace_back()));
+    EXPECT_FALSE(engine.SkinMesh(engine.MeshCount, &out[0]));
+
+    Shim_SetManualClock(true, 0);
+    for (CModel* model : {static_cast<CModel*>(&engine), static_cast<CModel*>(&reference)}) {
+        model->SetAnimationSequenz(0.0f, 5500.0f);
+        model->ResetAnimation(0.0f);
+    }
+    float largestMove = 0.0f;
+    for (DWORD ms : {1250u, 3100u}) {
+        SCOPED_TRACE(ms);
+        Shim_SetManualClock(true, ms);
+        ASSERT_TRUE(engine.SetAnimationPos());
+        ASSERT_TRUE(reference.SetAnimationPos());
+        pose.Skin(reference);
+        ASSERT_EQ(reference.MeshCount, engine.MeshCount);
+        for (uint32_t m = 0; m < engine.MeshCount; ++m) {
+            const T_ModelMesh& mesh = engine.Meshes[m];
+            out.assign(mesh.VertexCount, T_Vertex_PNT1{});
+            ASSERT_TRUE(engine.SkinMesh(m, out.data()));
+            for (uint32_t v = 0; v < mesh.VertexCount; ++v) {
+                const T_Vertex_PNT1& expected = reference.Meshes[m].Vertices[v];
+                EXPECT_NEAR(expected.Position.x, out[v].Position.x, 1e-3f) << m << " " << v;
+                EXPECT_NEAR(expected.Position.y, out[v].Position.y, 1e-3f) << m << " " << v;
+                EXPECT_NEAR(expected.Position.z, out[v].Position.z, 1e-3f) << m << " " << v;
+                EXPECT_NEAR(expected.Normal.x, out[v].Normal.x, 1e-3f) << m << " " << v;
+                EXPECT_NEAR(expected.Normal.y, out[v].Normal.y, 1e-3f) << m << " " << v;
+                EXPECT_NEAR(expected.Normal.z, out[v].Normal.z, 1e-3f) << m << " " << v;
+                const T_Vector3D& rest = pose.Rest[m][v].Position;
+                EXPECT_EQ(0, std::memcmp(&rest, &mesh.Vertices[v].Position, sizeof(rest))) << "stored vertex moved";
+                const T_Vector3D move = out[v].Position - rest;
+                largestMove = std::max(largestMove, std::sqrt(move.x * move.x + move.y * move.y + move.z * move.z));
+            }
+        }
+    }
+    EXPECT_GT(largestMove, 0.3f) << "the animation bends the skin visibly";
+    Shim_SetManualClock(false);
+}
+
+// LoadModel and the skeleton section: without it a file loads as before; a damaged section is a
+// damaged file, with the reason in the log and the model left empty (joints included).
+TEST(ModelFileReader, engine_refuses_damaged_skeleton_sections)
+{
+    size_t modelSize = 0;
+    const std::vector<uint8_t> good = Skeleton_SmallFile(&modelSize);
+
+    auto patched = [&](size_t offset, uint32_t value) {
+        std::vector<uint8_t> bytes = good;
+        std::memcpy(&bytes[offset], &value, 4);
+        return bytes;
+    };
+    auto cut = [&](size_t size) { return std::vector<uint8_t>(good.begin(), good.begin() + long(size)); };
+    auto plus = [&](std::vector<uint8_t> bytes, const char* tail) {
+        bytes.insert(bytes.end(), tail, tail + std::strlen(tail));
+        return bytes;
+    };
+    const size_t meshStart = 208 + 4 + 884 + 4 + 4;
+    const size_t joint0 = modelSize + 8;
+    const size_t joint1 = joint0 + (32 + 4 + 128 + 4 + 4);
+    const size_t joint1Keys = joint1 + 32 + 4 + 128 + 4;
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int32_t joints;     // expected JointCount when loaded; -1 for a refusal
+        const char* reason; // for a refusal
+    } cases[] = {
+        {"with the section", good, 2, nullptr},
+        {"without it", cut(modelSize), 0, nullptr},
+        {"two bytes after the model", plus(cut(modelSize), "ab"), 0, nullptr},
+        {"other bytes after the model", plus(cut(modelSize), "JUNKJUNK"), 0, nullptr},
+        {"cut after the tag", cut(modelSize + 6), -1, "data ends inside the joint count"},
+        {"no joints", patched(modelSize + 4, 0), -1, "skeleton section without joints"},
+        {"joint count", patched(modelSize + 4, 40), -1, "joint count 40 needs"},
+        {"joint count overflow", patched(modelSize + 4, 0xFFFFFFFFu), -1, "joint count 4294967295 needs"},
+        {"root names itself", patched(joint0 + 32, 0), -1, "joint 0 has parent 0"},
+        {"later parent", patched(joint1 + 32, 1), -1, "joint 1 has parent 1"},
+        {"parent below -1", patched(joint1 + 32, 0xFFFFFFFEu), -1, "joint 1 has parent -2"},
+        {"key count", patched(joint1Keys, 9), -1, "rotation key count 9 needs"},
+        {"key order", patched(joint1Keys + 4 + 20 + 4, 0xBF800000u), -1, "joint 1 rotation key count: key 1 is not after key 0"},
+        {"vertex joint", patched(meshStart + 49 + 32, 2), -1, "mesh 0 vertex 0 names joint 2 of 2"},
+        {"trailing", plus(good, "x"), -1, "1 bytes follow the skeleton section"},
+        {"cut in a key", cut(good.size() - 3), -1, "rotation key count 2 needs 40 bytes, 37 left"},
+    };
+    const std::string dir = Test_Folder("modelconv_skeleton");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = dir + "model.q3m";
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(nullptr, file);
+        ASSERT_EQ(c.bytes.size(), std::fwrite(c.bytes.data(), 1, c.bytes.size(), file));
+        std::fclose(file);
+        std::string logPath = dir + "log.txt";
+        CLogfile log;
+        log.Open(&logPath[0]);
+        CDX dx;
+        dx.Logfile = &log;
+        CQuentaModel loaded;
+        loaded.Renderer = &dx;
+        // A model holding a loaded skeleton first, so that a refusal has joints to clear.
+        std::string goodPath = dir + "good.q3m";
+        file = std::fopen(goodPath.c_str(), "wb");
+        ASSERT_NE(nullptr, file);
+        ASSERT_EQ(good.size(), std::fwrite(good.data(), 1, good.size(), file));
+        std::fclose(file);
+        ASSERT_TRUE(loaded.LoadModel(nullptr, &goodPath[0], 1.0f, nullptr));
+        ASSERT_TRUE(loaded.JointsLoaded());
+        const bool ok = loaded.LoadModel(nullptr, &path[0], 1.0f, nullptr);
+        const std::string text = File_Text(logPath);
+        if (c.joints >= 0) {
+            EXPECT_TRUE(ok) << text;
+            EXPECT_EQ(1u, loaded.MeshCount);
+            EXPECT_EQ(c.joints, loaded.JointCount);
+            EXPECT_EQ(c.joints > 0, loaded.JointsLoaded());
+            EXPECT_EQ(c.joints > 0, loaded.Animated);
+            EXPECT_EQ(std::string::npos, text.find("damaged")) << text;
+            if (c.joints > 0) {
+                EXPECT_EQ(2, loaded.Joints[1].RotationKeyCount);
+                EXPECT_EQ(0, loaded.Joints[1].Parent);
+            }
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(0u, loaded.MeshCount);
+            EXPECT_EQ(nullptr, loaded.Meshes);
+            EXPECT_EQ(0, loaded.JointCount);
+            EXPECT_EQ(nullptr, loaded.Joints);
+            EXPECT_FALSE(loaded.Animated);
+            EXPECT_NE(std::string::npos, text.find("Model \"" + path + "\" is damaged: " + c.reason)) << text;
+        }
+    }
+}
+
 // The converted animated model drawn by CQuentaModel::RenderModel on the off-screen GL device, posed
-// at the start and after 1.25 s: the lower half stands still, the upper half bends to the side.
+// at the start and after 1.25 s: the lower half stands still, the upper half bends to the side. Posed
+// once by the application (the CPU pose moving the stored vertices) and once by the engine alone (the
+// joints LoadModel read, skinned by RenderModel).
 // (glTF poses the skin from the nodes' rest, half a unit left of its bind pose, so x = 0 centres it.)
 TEST(ModelConvPose, posed_model_drawn_on_the_gl_device)
 {
@@ -284,69 +464,88 @@ TEST(ModelConvPose, posed_model_drawn_on_the_gl_device)
     ASSERT_TRUE(Contents_Read(dir + "skin.q3m", &contents, &error)) << error;
     T_Renderer renderer(dir + "log.txt", false, 128);
     ASSERT_TRUE(renderer.Ready);
-    CQuentaModel model;
-    model.Renderer = &renderer.Dx;
-    ASSERT_TRUE(model.LoadModel(nullptr, &std::string(dir + "skin.q3m")[0], 1.0f, nullptr));
-    T_ModelPose pose;
-    pose.Attach(model, contents);
+    for (const bool engineSkin : {false, true}) {
+        SCOPED_TRACE(engineSkin ? "posed by the engine" : "posed by the application");
+        const std::string name = engineSkin ? "pose_engine_" : "pose_";
+        CQuentaModel model;
+        model.Renderer = &renderer.Dx;
+        ASSERT_TRUE(model.LoadModel(nullptr, &std::string(dir + "skin.q3m")[0], 1.0f, nullptr));
+        T_ModelPose pose;
+        if (!engineSkin)
+            pose.Attach(model, contents);
+        EXPECT_EQ(engineSkin, model.JointsLoaded());
 
-    CDX& dx = renderer.Dx;
-    auto draw = [&](DWORD ms, const std::string& png) {
-        Shim_SetManualClock(true, ms);
-        model.SetAnimationPos();
-        pose.Skin(model);
-        dx.RenderFlag_Set(0, true);
-        dx.RenderFlag_Set(1, true);
-        dx.ClearColor_Set(0, 0xFF202060u);
-        dx.Render_Begin();
-        dx.RenderFlag_Set(7, false);
-        dx.RenderFlag_Set(2, true);
-        dx.Projection_SetPerspective(90.0f, 1, 1, 0.1f, 20.0f, 0);
-        T_Matrix4x4 view = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
-        dx.View_Set(view);
-        dx.World_Set(0.0f, -1.0f, 2.2f, 0, 0, 0);
-        dx.VertexFormat_Set(3);
-        model.RenderModel();
-        dx.Render_End();
-        return dx.Screenshot_Save(png.c_str());
-    };
-    Shim_SetManualClock(true, 0);
-    model.SetAnimationSequenz(0.0f, 5500.0f);
-    model.ResetAnimation(0.0f);
-    ASSERT_TRUE(draw(0, dir + "pose_rest.png"));
-    ASSERT_TRUE(draw(1250, dir + "pose_bent.png"));
-    Shim_SetManualClock(false);
+        CDX& dx = renderer.Dx;
+        auto draw = [&](DWORD ms, const std::string& png) {
+            Shim_SetManualClock(true, ms);
+            model.SetAnimationPos();
+            if (!engineSkin)
+                pose.Skin(model);
+            dx.RenderFlag_Set(0, true);
+            dx.RenderFlag_Set(1, true);
+            dx.ClearColor_Set(0, 0xFF202060u);
+            dx.Render_Begin();
+            dx.RenderFlag_Set(7, false);
+            dx.RenderFlag_Set(2, true);
+            dx.Projection_SetPerspective(90.0f, 1, 1, 0.1f, 20.0f, 0);
+            T_Matrix4x4 view = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+            dx.View_Set(view);
+            dx.World_Set(0.0f, -1.0f, 2.2f, 0, 0, 0);
+            dx.VertexFormat_Set(3);
+            model.RenderModel();
+            dx.Render_End();
+            return dx.Screenshot_Save(png.c_str());
+        };
+        Shim_SetManualClock(true, 0);
+        model.SetAnimationSequenz(0.0f, 5500.0f);
+        model.ResetAnimation(0.0f);
+        ASSERT_TRUE(draw(0, dir + name + "rest.png"));
+        ASSERT_TRUE(draw(1250, dir + name + "bent.png"));
+        Shim_SetManualClock(false);
 
-    const T_Frame rest = Frame_Load((dir + "pose_rest.png").c_str());
-    const T_Frame bent = Frame_Load((dir + "pose_bent.png").c_str());
-    ASSERT_EQ(128, rest.Width);
-    auto lit = [](uint32_t rgb) { return ((rgb >> 16) & 0xFF) > 200 && ((rgb >> 8) & 0xFF) > 200 && (rgb & 0xFF) > 200; };
-    auto count_lit = [&](const T_Frame& frame, int y0, int y1) {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = 0; x < frame.Width; ++x)
-                n += lit(frame.At(x, y)) ? 1 : 0;
-        return n;
-    };
-    // At rest the strip (1 x 2 units at 2.2 away) stands upright in the middle of the picture.
-    EXPECT_TRUE(lit(rest.At(64, 70)));
-    EXPECT_TRUE(lit(rest.At(64, 40)));
-    EXPECT_FALSE(lit(rest.At(20, 40)));
-    EXPECT_FALSE(lit(rest.At(108, 40)));
-    // The lowest rows (joint 0) are the same in both; the top rows differ.
-    int lowSame = 0, lowTotal = 0, highDiffer = 0;
-    for (int y = 80; y < 88; ++y)
-        for (int x = 0; x < 128; ++x) {
-            lowTotal += lit(rest.At(x, y)) ? 1 : 0;
-            lowSame += lit(rest.At(x, y)) && lit(bent.At(x, y)) ? 1 : 0;
-        }
-    for (int y = 35; y < 50; ++y)
-        for (int x = 0; x < 128; ++x)
-            highDiffer += lit(rest.At(x, y)) != lit(bent.At(x, y)) ? 1 : 0;
-    EXPECT_GT(lowTotal, 100);
-    EXPECT_EQ(lowTotal, lowSame);
-    EXPECT_GT(highDiffer, 100);
-    EXPECT_GT(count_lit(bent, 0, 128), 1000);
+        const T_Frame rest = Frame_Load((dir + name + "rest.png").c_str());
+        const T_Frame bent = Frame_Load((dir + name + "bent.png").c_str());
+        ASSERT_EQ(128, rest.Width);
+        auto lit = [](uint32_t rgb) { return ((rgb >> 16) & 0xFF) > 200 && ((rgb >> 8) & 0xFF) > 200 && (rgb & 0xFF) > 200; };
+        auto count_lit = [&](const T_Frame& frame, int y0, int y1) {
+            int n = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = 0; x < frame.Width; ++x)
+                    n += lit(frame.At(x, y)) ? 1 : 0;
+            return n;
+        };
+        // At rest the strip (1 x 2 units at 2.2 away) stands upright in the middle of the picture.
+        EXPECT_TRUE(lit(rest.At(64, 70)));
+        EXPECT_TRUE(lit(rest.At(64, 40)));
+        EXPECT_FALSE(lit(rest.At(20, 40)));
+        EXPECT_FALSE(lit(rest.At(108, 40)));
+        // The lowest rows (joint 0) are the same in both; the top rows differ.
+        int lowSame = 0, lowTotal = 0, highDiffer = 0;
+        for (int y = 80; y < 88; ++y)
+            for (int x = 0; x < 128; ++x) {
+                lowTotal += lit(rest.At(x, y)) ? 1 : 0;
+                lowSame += lit(rest.At(x, y)) && lit(bent.At(x, y)) ? 1 : 0;
+            }
+        for (int y = 35; y < 50; ++y)
+            for (int x = 0; x < 128; ++x)
+                highDiffer += lit(rest.At(x, y)) != lit(bent.At(x, y)) ? 1 : 0;
+        EXPECT_GT(lowTotal, 100);
+        EXPECT_EQ(lowTotal, lowSame);
+        EXPECT_GT(highDiffer, 100);
+        EXPECT_GT(count_lit(bent, 0, 128), 1000);
+    }
+    // The engine's skinning draws exactly the pictures of the application's CPU pose.
+    for (const char* pose : {"rest.png", "bent.png"}) {
+        const T_Frame byApplication = Frame_Load((dir + "pose_" + pose).c_str());
+        const T_Frame byEngine = Frame_Load((dir + "pose_engine_" + pose).c_str());
+        ASSERT_EQ(byApplication.Width, byEngine.Width);
+        ASSERT_EQ(byApplication.Height, byEngine.Height);
+        int differ = 0;
+        for (int y = 0; y < byEngine.Height; ++y)
+            for (int x = 0; x < byEngine.Width; ++x)
+                differ += byApplication.At(x, y) != byEngine.At(x, y) ? 1 : 0;
+        EXPECT_EQ(0, differ) << pose;
+    }
 }
 
 // Bad input: the file and the reason, exit status 2, and no model, texture or temporary file.
@@ -412,19 +611,8 @@ TEST(ModelConvProgram, splits_meshes_beyond_sixteen_bit_indices)
 // The reader behind --dump refuses damaged files with the reason, whatever the cut or the damage.
 TEST(ModelFileReader, refuses_damaged_files)
 {
-    T_ModelSource model;
-    model.Materials.resize(1);
-    model.Meshes.resize(1);
-    model.Meshes[0].Vertices.resize(3);
-    model.Meshes[0].VertexExtra = {0, 1, MODEL_JOINT_NO_JOINT};
-    model.Meshes[0].Indices = {0, 1, 2};
-    std::vector<T_ModelSourceJoint> joints(2);
-    joints[1].Parent = 0;
-    joints[1].Rotations = {{0.0f, {}}, {100.0f, {0.1f, 0, 0}}};
-    std::vector<uint8_t> good;
-    ModelFile_Append(good, model);
-    const size_t modelSize = good.size();
-    ModelJoints_Append(good, joints);
+    size_t modelSize = 0;
+    const std::vector<uint8_t> good = Skeleton_SmallFile(&modelSize);
     T_ModelFileContents contents;
     std::string error;
     ASSERT_TRUE(ModelFile_Parse(good.data(), good.size(), &contents, &error)) << error;
