@@ -1,6 +1,8 @@
 // Parsing the world builder's description: one statement a line, words separated by blanks.
 #include "Description.h"
 
+#include <Quenta3D.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -191,12 +193,11 @@ bool Description_Parse(const std::string& text, const char* name, T_Description*
 
 bool Description_Load(const char* path, T_Description* out, std::string* error)
 {
-    std::ifstream in(path);
-    if (!in) {
-        *error = std::string(path) + ": cannot be read";
+    std::vector<uint8_t> bytes;
+    const char* fault = nullptr;
+    if (!File_ReadBounded(path, DESCRIPTION_MAX_BYTES, &bytes, &fault)) {
+        *error = std::string(path) + ": " + fault;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Description_Parse(text.str(), path, out, error);
+    return Description_Parse(std::string(bytes.begin(), bytes.end()), path, out, error);
 }

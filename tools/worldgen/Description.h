@@ -2,6 +2,7 @@
 // doors and windows, mirrors, stairs, blocks, panes, lights, objects, the sky box and the start view.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,10 @@ struct T_Description {
     float StartYawDegrees = 0.0f, StartPitchDegrees = 0.0f;
 };
 
-// Reads the description at path; false with "file:line: problem" in error.
+constexpr uint64_t DESCRIPTION_MAX_BYTES = 16u << 20; // larger descriptions are refused unread
+
+// Reads the description at path (a regular file of at most DESCRIPTION_MAX_BYTES); false with
+// "file: reason" or "file:line: problem" in error.
 bool Description_Load(const char* path, T_Description* out, std::string* error);
 // The same for text already in memory (name only labels the errors).
 bool Description_Parse(const std::string& text, const char* name, T_Description* out, std::string* error);

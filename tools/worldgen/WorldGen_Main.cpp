@@ -60,8 +60,10 @@ int main(int argc, char** argv)
     }
     T_Description description;
     std::string error;
-    if (!Description_Load(descriptionPath.c_str(), &description, &error))
-        return Fail(error);
+    if (!Description_Load(descriptionPath.c_str(), &description, &error)) {
+        Fail(error);
+        return 2; // bad input, as a wrong argument; 1 stays for output that cannot be made
+    }
     std::error_code ignored;
     std::filesystem::create_directory(out, ignored);
     // Everything below is named relative to the world's folder, as the world refers to it.

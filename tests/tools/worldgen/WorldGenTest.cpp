@@ -3,6 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 #include "Description.h"
 #include "House.h"
@@ -107,3 +116,33 @@ TEST(WorldGen, ReportsMistakesWithTheirLines)
 }
 
 } // namespace
+
+#ifndef _WIN32
+// The program on descriptions it cannot use: the file and the reason on stderr, status 2, nothing written.
+TEST(WorldGenProgram, BadDescriptionsEndWithTheReasonAndStatusTwo)
+{
+    const std::string base = std::string(testing::UnitTest::GetInstance()->current_test_info()->name());
+    const std::string bad = base + "_bad.txt", out = base + "_out", errors = base + "_stderr.txt";
+    FILE* file = std::fopen(bad.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("room a 0 0 0 4 3 4 wall wall wall\nfrobnicate\n", file);
+    std::fclose(file);
+    const struct {
+        std::string Description, Reason;
+    } cases[] = {
+        {base + "_missing.txt", "no such file"},
+        {".", "not a regular file"},
+        {bad, bad + ":2:"},
+    };
+    for (const auto& c : cases) {
+        const std::string command = std::string("'") + QUENTA_WORLDGEN + "' --out '" + out + "' --description '" +
+                                    c.Description + "' 2>'" + errors + "'";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WEXITSTATUS(status), 2) << c.Description;
+        std::ifstream in(errors);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(c.Reason), std::string::npos) << text;
+        EXPECT_FALSE(std::ifstream(out + "/house.wld").good()) << "no world written for " << c.Description;
+    }
+}
+#endif
