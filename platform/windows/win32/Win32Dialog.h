@@ -4,7 +4,7 @@
 
 #include "win32/Win32Window.h"
 
-#include "../../win32/detail/Win32DialogTemplate.h"
+#include "win32/detail/Win32DialogTemplate.h"
 
 // The id of controls a procedure never addresses, as resource editors name it (windows.h has none).
 constexpr int IDC_STATIC = -1;
