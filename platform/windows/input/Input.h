@@ -12,4 +12,4 @@
 #endif
 #include <dinput.h> // the DIK_ key codes
 
-#include "../../input/detail/InputCalls.h"
+#include "input/detail/InputCalls.h"
