@@ -44,7 +44,8 @@ const D3DDISPLAYMODE kStandardModes[] = {
     {1920, 1080, 60, D3DFMT_X8R8G8B8},
 };
 
-// The device draws into its own framebuffer object, so the window needs no depth or samples.
+// The device draws into its own framebuffer object (depth 24, stencil 8), so the window needs no depth,
+// stencil or samples: only colour is blitted to it.
 void GL_SetAttributes()
 {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
