@@ -42,13 +42,18 @@ std::string Bench_ZonePath()
 
 D3DDISPLAYMODE Mode_800x600() { return D3DDISPLAYMODE{800, 600, 60, D3DFMT_X8R8G8B8}; }
 
-void BM_ZoneLoad(benchmark::State& state, bool withDevice)
+enum T_BenchDevice { BENCH_NO_DEVICE, BENCH_RECORDING, BENCH_GL };
+
+void BM_ZoneLoad(benchmark::State& state, T_BenchDevice device)
 {
     std::string path = Bench_ZonePath();
     CDX dx;
-    if (withDevice) {
-        dx.Device_UseRecording(true);
-        dx.Device_Init(nullptr, 0, Mode_800x600(), false, false, 0);
+    if (device != BENCH_NO_DEVICE) {
+        dx.Device_UseRecording(device == BENCH_RECORDING);
+        if (!dx.Device_Init(nullptr, 0, Mode_800x600(), false, false, 0)) {
+            state.SkipWithError("no device");
+            return;
+        }
     }
     for (auto _ : state) {
         state.PauseTiming(); // construction (the sky's tables) and destruction are not loading
@@ -61,8 +66,9 @@ void BM_ZoneLoad(benchmark::State& state, bool withDevice)
         state.ResumeTiming();
     }
 }
-BENCHMARK_CAPTURE(BM_ZoneLoad, cpu_only, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ZoneLoad, recording_device, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZoneLoad, cpu_only, BENCH_NO_DEVICE)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZoneLoad, recording_device, BENCH_RECORDING)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZoneLoad, gl_device, BENCH_GL)->Unit(benchmark::kMillisecond);
 
 double Milliseconds_Since(std::chrono::steady_clock::time_point start)
 {
