@@ -63,28 +63,34 @@ bool Host_IsLittleEndian()
     return first == 1;
 }
 
-// Grid_ReadBytes where the host's floats are the file's (the test folds away): the check runs over
-// the whole record first, then positions and normals are copied as stored, two loops without branches.
+// Grid_ReadBytes where the host's floats are the file's (the test folds away): each vertex is copied as
+// stored, and its six values are checked two at a time, without branches.
 bool Grid_Read(const uint8_t* p, T_Vertex_PNT1* grid)
 {
     static_assert(offsetof(T_Vertex_PNT1, Position) == 0 && offsetof(T_Vertex_PNT1, Normal) == 12,
                   "position and normal lie as in the file");
     if (!Host_IsLittleEndian())
         return Grid_ReadBytes(p, grid);
-    // An exponent of all ones carries into the sign bit when its lowest bit is added.
-    uint32_t carries = 0;
-    for (unsigned i = 0; i < OUTDOOR_SECTOR_VERTICES * VERTEX_BYTES / 4; ++i) {
-        uint32_t bits;
-        std::memcpy(&bits, p + 4 * i, sizeof(bits));
-        carries |= (bits & 0x7F800000u) + 0x00800000u;
-    }
+    // An exponent of all ones carries into its float's sign bit when its lowest bit is added.
+    constexpr uint64_t EXPONENTS = 0x7F8000007F800000u, LOWEST = 0x0080000000800000u, SIGNS = 0x8000000080000000u;
+    uint64_t carries0 = 0, carries1 = 0, carries2 = 0;
     for (unsigned v = 0; v < OUTDOOR_SECTOR_VERTICES; ++v, p += VERTEX_BYTES) {
+        uint64_t w0, w1, w2;
+        std::memcpy(&w0, p, 8);
+        std::memcpy(&w1, p + 8, 8);
+        std::memcpy(&w2, p + 16, 8);
+        carries0 |= (w0 & EXPONENTS) + LOWEST;
+        carries1 |= (w1 & EXPONENTS) + LOWEST;
+        carries2 |= (w2 & EXPONENTS) + LOWEST;
         T_Vertex_PNT1& vertex = grid[v];
         std::memcpy(&vertex, p, VERTEX_BYTES);
-        vertex.tu = vertex.Position.x * TEXCOORD_SCALE;
-        vertex.tv = vertex.Position.z * TEXCOORD_SCALE;
+        float x, z;
+        std::memcpy(&x, p, 4);
+        std::memcpy(&z, p + 8, 4);
+        vertex.tu = x * TEXCOORD_SCALE;
+        vertex.tv = z * TEXCOORD_SCALE;
     }
-    return (carries & 0x80000000u) == 0;
+    return ((carries0 | carries1 | carries2) & SIGNS) == 0;
 }
 
 // k with n = 4^k, or -1 when n is not a power of four.

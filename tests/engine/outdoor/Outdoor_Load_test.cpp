@@ -283,6 +283,8 @@ TEST(ZoneLoad, BadSectorsAreSkippedWithALogLine)
          "sector 0 skipped: non-finite coordinates"},
         {"infinite normal", [](std::vector<T_ZoneSector>& s) { s[3].Vertices[0].Normal.x = -INFINITY; }, 2,
          "sector 3 skipped: non-finite coordinates"},
+        {"infinite z", [](std::vector<T_ZoneSector>& s) { s[0].Vertices[150].Position.z = INFINITY; }, 3,
+         "sector 0 skipped: non-finite coordinates"},
         {"second sector on a leaf", [](std::vector<T_ZoneSector>& s) { s[3] = s[0]; }, 2,
          "sector 3 skipped: leaf 3 already holds a sector"},
         // The record's last value counts; the largest and the smallest finite values do not.
