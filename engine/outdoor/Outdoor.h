@@ -144,8 +144,9 @@ private:
     // First leaf in node-index order below node whose x/z box holds min..max; -1 for none.
     int Leaf_Find(unsigned node, const T_Vector3D& min, const T_Vector3D& max);
     // Gives a leaf its five levels: levels holds the leaf's square's storage with the 17 x 17 grid
-    // as level 0; the coarser levels are taken from it. Leaves the leaf empty when memory ran out.
-    void Sector_Build(unsigned leaf, T_Vertex_PNT1* levels, float minY, float maxY);
+    // as level 0 (onSpacing: every vertex at its place 2 units apart); the coarser levels are taken
+    // from it. Leaves the leaf empty when memory ran out.
+    void Sector_Build(unsigned leaf, T_Vertex_PNT1* levels, bool onSpacing, float minY, float maxY);
     // The zone's vertex blocks and index lists; a refused index list is logged.
     void ZoneArrays_Create();
     // Storage of the square's five levels, or null when its block was refused.

@@ -26,8 +26,12 @@ struct T_BoxXZ {
     float MinX, MinZ, MaxX, MaxZ;
 };
 
-// Classifies a leaf's 17 x 17 finest grid.
-void HeightGrid_Build(T_HeightGrid* out, const T_Vertex_PNT1* grid);
+// The spacing of a sector's 17 x 17 grid in world units.
+constexpr float HEIGHTGRID_SPACING = 2.0f;
+
+// Classifies a leaf's 17 x 17 finest grid. onSpacing: the loader found every vertex (r, c) exactly at
+// (x0 + 2c, z0 + 2r) from vertex (0, 0)'s x0 and z0.
+void HeightGrid_Build(T_HeightGrid* out, const T_Vertex_PNT1* grid, bool onSpacing);
 
 // Heights of the sector squares whose leaf holds a regular grid starting at the square's corner,
 // laid out so that a cell's four corners are 16 consecutive bytes (one cache line in most cases):

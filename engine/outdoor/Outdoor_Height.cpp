@@ -8,7 +8,7 @@
 namespace {
 
 constexpr unsigned GRID_SIDE = 17;
-constexpr float GRID_SPACING = 2.0f;
+constexpr float GRID_SPACING = HEIGHTGRID_SPACING;
 
 float Distance2_XZ(const T_Vector3D& a, const T_Vector3D& b)
 {
@@ -144,29 +144,19 @@ bool Grid_IsSorted(const T_Vertex_PNT1* grid)
 
 } // namespace
 
-void HeightGrid_Build(T_HeightGrid* out, const T_Vertex_PNT1* grid)
+void HeightGrid_Build(T_HeightGrid* out, const T_Vertex_PNT1* grid, bool onSpacing)
 {
-    // Regular: vertex (r, c) exactly at (X0 + 2c, Z0 + 2r), and sorted; a regular grid is sorted when
-    // its row and column positions rise (they do but for coordinates near 2^24).
+    // A grid on the spacing is sorted when its row and column positions rise (they do but for
+    // coordinates near 2^24); such a grid is regular.
     const float x0 = grid[0].Position.x, z0 = grid[0].Position.z;
-    float xs[GRID_SIDE], zs[GRID_SIDE];
-    for (unsigned i = 0; i < GRID_SIDE; ++i) {
-        xs[i] = x0 + GRID_SPACING * float(i);
-        zs[i] = z0 + GRID_SPACING * float(i);
-    }
-    bool regular = true;
-    for (unsigned r = 0; r < GRID_SIDE; ++r)
-        for (unsigned c = 0; c < GRID_SIDE; ++c) {
-            const T_Vector3D& p = grid[r * GRID_SIDE + c].Position;
-            regular &= (p.x == xs[c]) & (p.z == zs[r]);
-        }
     bool sorted = true;
-    if (regular)
+    if (onSpacing)
         for (unsigned i = 1; i < GRID_SIDE; ++i)
-            sorted &= (xs[i] > xs[i - 1]) & (zs[i] > zs[i - 1]);
+            sorted &= (x0 + GRID_SPACING * float(i) > x0 + GRID_SPACING * float(i - 1)) &
+                      (z0 + GRID_SPACING * float(i) > z0 + GRID_SPACING * float(i - 1));
     else
         sorted = Grid_IsSorted(grid);
-    out->Kind = !sorted ? HEIGHTGRID_SCAN : regular ? HEIGHTGRID_REGULAR : HEIGHTGRID_SORTED;
+    out->Kind = !sorted ? HEIGHTGRID_SCAN : onSpacing ? HEIGHTGRID_REGULAR : HEIGHTGRID_SORTED;
     out->X0 = x0;
     out->Z0 = z0;
 }

@@ -42,9 +42,22 @@ T_Vector3D Bytes_Vector(const uint8_t* p) { return {Bytes_Float(p), Bytes_Float(
 
 bool Vector_IsFinite(const T_Vector3D& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// Whether every vertex (r, c) of a grid lies exactly at (x0 + 2c, z0 + 2r) from vertex (0, 0).
+bool Grid_OnSpacing(const T_Vertex_PNT1* grid)
+{
+    const float x0 = grid[0].Position.x, z0 = grid[0].Position.z;
+    bool on = true;
+    for (unsigned r = 0; r < GRID_SIDE; ++r)
+        for (unsigned c = 0; c < GRID_SIDE; ++c) {
+            const T_Vector3D& p = grid[r * GRID_SIDE + c].Position;
+            on &= (p.x == x0 + HEIGHTGRID_SPACING * float(c)) & (p.z == z0 + HEIGHTGRID_SPACING * float(r));
+        }
+    return on;
+}
+
 // Reads a sector's 17 x 17 file vertices into grid with their texture coordinates; false when a value
-// is not finite (all exponent bits set: an infinity or a NaN).
-bool Grid_ReadBytes(const uint8_t* p, T_Vertex_PNT1* grid)
+// is not finite (all exponent bits set: an infinity or a NaN). onSpacing as Grid_OnSpacing.
+bool Grid_ReadBytes(const uint8_t* p, T_Vertex_PNT1* grid, bool* onSpacing)
 {
     bool finite = true;
     for (unsigned v = 0; v < OUTDOOR_SECTOR_VERTICES; ++v, p += VERTEX_BYTES) {
@@ -52,6 +65,7 @@ bool Grid_ReadBytes(const uint8_t* p, T_Vertex_PNT1* grid)
         grid[v] = T_Vertex_PNT1{position, normal, position.x * TEXCOORD_SCALE, position.z * TEXCOORD_SCALE};
         finite = finite && Vector_IsFinite(position) && Vector_IsFinite(normal);
     }
+    *onSpacing = Grid_OnSpacing(grid);
     return finite;
 }
 
@@ -63,33 +77,46 @@ bool Host_IsLittleEndian()
     return first == 1;
 }
 
-// Grid_ReadBytes where the host's floats are the file's (the test folds away): each vertex is copied as
-// stored, and its six values are checked two at a time, without branches.
-bool Grid_Read(const uint8_t* p, T_Vertex_PNT1* grid)
+// Grid_ReadBytes where the host's floats are the file's (the test folds away): one pass in which each
+// vertex is copied as stored, its six values are checked two at a time and its x and z compared with
+// the spacing, without branches.
+bool Grid_Read(const uint8_t* p, T_Vertex_PNT1* grid, bool* onSpacing)
 {
     static_assert(offsetof(T_Vertex_PNT1, Position) == 0 && offsetof(T_Vertex_PNT1, Normal) == 12,
                   "position and normal lie as in the file");
     if (!Host_IsLittleEndian())
-        return Grid_ReadBytes(p, grid);
+        return Grid_ReadBytes(p, grid, onSpacing);
+    float x0, z0;
+    std::memcpy(&x0, p, 4);
+    std::memcpy(&z0, p + 8, 4);
+    float xs[GRID_SIDE];
+    for (unsigned c = 0; c < GRID_SIDE; ++c)
+        xs[c] = x0 + HEIGHTGRID_SPACING * float(c);
     // An exponent of all ones carries into its float's sign bit when its lowest bit is added.
     constexpr uint64_t EXPONENTS = 0x7F8000007F800000u, LOWEST = 0x0080000000800000u, SIGNS = 0x8000000080000000u;
     uint64_t carries0 = 0, carries1 = 0, carries2 = 0;
-    for (unsigned v = 0; v < OUTDOOR_SECTOR_VERTICES; ++v, p += VERTEX_BYTES) {
-        uint64_t w0, w1, w2;
-        std::memcpy(&w0, p, 8);
-        std::memcpy(&w1, p + 8, 8);
-        std::memcpy(&w2, p + 16, 8);
-        carries0 |= (w0 & EXPONENTS) + LOWEST;
-        carries1 |= (w1 & EXPONENTS) + LOWEST;
-        carries2 |= (w2 & EXPONENTS) + LOWEST;
-        T_Vertex_PNT1& vertex = grid[v];
-        std::memcpy(&vertex, p, VERTEX_BYTES);
-        float x, z;
-        std::memcpy(&x, p, 4);
-        std::memcpy(&z, p + 8, 4);
-        vertex.tu = x * TEXCOORD_SCALE;
-        vertex.tv = z * TEXCOORD_SCALE;
+    unsigned off = 0;
+    for (unsigned r = 0; r < GRID_SIDE; ++r) {
+        const float zr = z0 + HEIGHTGRID_SPACING * float(r);
+        for (unsigned c = 0; c < GRID_SIDE; ++c, p += VERTEX_BYTES) {
+            uint64_t w0, w1, w2;
+            std::memcpy(&w0, p, 8);
+            std::memcpy(&w1, p + 8, 8);
+            std::memcpy(&w2, p + 16, 8);
+            carries0 |= (w0 & EXPONENTS) + LOWEST;
+            carries1 |= (w1 & EXPONENTS) + LOWEST;
+            carries2 |= (w2 & EXPONENTS) + LOWEST;
+            T_Vertex_PNT1& vertex = grid[r * GRID_SIDE + c];
+            std::memcpy(&vertex, p, VERTEX_BYTES);
+            float x, z;
+            std::memcpy(&x, p, 4);
+            std::memcpy(&z, p + 8, 4);
+            vertex.tu = x * TEXCOORD_SCALE;
+            vertex.tv = z * TEXCOORD_SCALE;
+            off |= unsigned(x != xs[c]) | unsigned(z != zr);
+        }
     }
+    *onSpacing = off == 0;
     return ((carries0 | carries1 | carries2) & SIGNS) == 0;
 }
 
@@ -248,7 +275,8 @@ bool COutdoor::Zone_Load(char* path)
             scratch.resize(OUTDOOR_SECTOR_VERTICES);
             grid = scratch.data();
         }
-        if (!Grid_Read(record + SECTOR_HEADER_BYTES, grid) || !boxFinite) {
+        bool onSpacing = false;
+        if (!Grid_Read(record + SECTOR_HEADER_BYTES, grid, &onSpacing) || !boxFinite) {
             if (Logfile)
                 Logfile->Print("Zone %s: sector %u skipped: non-finite coordinates\n", path, i);
             continue;
@@ -261,7 +289,7 @@ bool COutdoor::Zone_Load(char* path)
             continue;
         }
         if (storage)
-            Sector_Build(unsigned(leaf), storage, min.y, max.y);
+            Sector_Build(unsigned(leaf), storage, onSpacing, min.y, max.y);
     }
     Buffers_Unlock();
 
@@ -370,7 +398,7 @@ T_Vertex_PNT1* COutdoor::Sector_Storage(unsigned slot) const
     return block ? block + size_t(slot % SECTOR_BUFFER_SLOTS) * SECTOR_LEVEL_VERTICES : nullptr;
 }
 
-void COutdoor::Sector_Build(unsigned leaf, T_Vertex_PNT1* levels, float minY, float maxY)
+void COutdoor::Sector_Build(unsigned leaf, T_Vertex_PNT1* levels, bool onSpacing, float minY, float maxY)
 {
     T_QuadNode& node = Nodes[leaf];
     // A sector without all its levels would be drawn or stitched from missing arrays.
@@ -414,7 +442,7 @@ void COutdoor::Sector_Build(unsigned leaf, T_Vertex_PNT1* levels, float minY, fl
     }
     node.Box.Min.y = minY;
     node.Box.Max.y = maxY;
-    HeightGrid_Build(&HeightGrids[leaf], levels);
+    HeightGrid_Build(&HeightGrids[leaf], levels, onSpacing);
     if (ZoneHeights)
         ZoneHeights_Add(ZoneHeights, LeafGridWidth, slot, HeightGrids[leaf], levels);
 }
