@@ -39,8 +39,8 @@ struct T_QuadNode {
     uint32_t Visible;     // 1 when the node passed the view test of the current frame
     T_BoundingData Box;   // only Min and Max are used; a leaf's y range is its sector's
     uint32_t Child[4];    // node indices of the children (inner nodes only)
-    T_Vertex_PNT1* Vertices[OUTDOOR_LOD_COUNT];              // null for a leaf without a sector
-    uint16_t* Indices[OUTDOOR_LOD_COUNT];                    // triangle lists into Vertices
+    T_Vertex_PNT1* Vertices[OUTDOOR_LOD_COUNT];              // null for a leaf without a sector; the zone's
+    uint16_t* Indices[OUTDOOR_LOD_COUNT];                    // triangle lists into Vertices, shared by the zone
     IDirect3DVertexBuffer9* VertexBuffers[OUTDOOR_LOD_COUNT]; // device copies; null without a device
     bool EdgeFlags[OUTDOOR_LOD_COUNT][4]; // stitching now in each buffer: +z, +x, -z, -x
     T_StaticObject* Objects;              // head of the node's object list, newest first

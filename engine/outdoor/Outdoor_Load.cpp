@@ -77,7 +77,7 @@ bool Host_IsLittleEndian()
     return first == 1;
 }
 
-// Grid_ReadBytes where the host's floats are the file's (the test folds away): one pass in which each
+// Grid_ReadBytes where the host's floats are the file's (a test the compiler folds): one pass in which each
 // vertex is copied as stored, its six values are checked two at a time and its x and z compared with
 // the spacing, without branches.
 bool Grid_Read(const uint8_t* p, T_Vertex_PNT1* grid, bool* onSpacing)
@@ -269,7 +269,8 @@ bool COutdoor::Zone_Load(char* path)
         // The grid goes straight into the storage of its leaf when the leaf is still free.
         const bool boxFinite = Vector_IsFinite(min) && Vector_IsFinite(max);
         const int leaf = boxFinite ? Leaf_Find(0, min, max) : -1;
-        T_Vertex_PNT1* storage = leaf >= 0 && !Nodes[leaf].Vertices[0] ? Sector_Storage(Sector_Slot(unsigned(leaf))) : nullptr;
+        T_Vertex_PNT1* storage =
+            leaf >= 0 && !Nodes[leaf].Vertices[0] ? Sector_Storage(Sector_Slot(unsigned(leaf))) : nullptr;
         T_Vertex_PNT1* grid = storage;
         if (!grid) {
             scratch.resize(OUTDOOR_SECTOR_VERTICES);
