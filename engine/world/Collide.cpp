@@ -137,6 +137,7 @@ struct CCollide::T_Triangle {
 struct CCollide::T_NearTriangle {
     T_Triangle Triangle;
     T_Vector3D Min, Max; // the tree's box of the triangle
+    bool PlaneReady;     // Triangle_Plane done
 };
 
 // What the triangle test needs before its first rejections.
@@ -177,7 +178,7 @@ float CCollide::RayPlaneDistance(T_Vector3D origin, T_Vector3D direction, T_Vect
     return Ray_PlaneDistance(origin, direction, Vector_Dot(planeNormal, planePoint), planeNormal);
 }
 
-bool CCollide::Triangle_Test(T_Triangle& t, bool planeReady, const T_Vector3D& source, float reach,
+bool CCollide::Triangle_Test(T_Triangle& t, bool& planeReady, const T_Vector3D& source, float reach,
                              const T_Vector3D& direction)
 {
     // The plane of CalcPlane(a, b, c), with the cheap rejections made before its square root.
@@ -195,8 +196,10 @@ bool CCollide::Triangle_Test(T_Triangle& t, bool planeReady, const T_Vector3D& s
     const float reachable = 1.0f + reach + COLLIDE_EPSILON;
     if (side * side > reachable * reachable * t.Length2)
         return true;
-    if (!planeReady)
+    if (!planeReady) {
         Triangle_Plane(t);
+        planeReady = true;
+    }
     const T_Vector3D n = t.Normal;
 
     T_Vector3D sphereHit = source - n; // the sphere's point nearest to the plane
@@ -294,7 +297,8 @@ void CCollide::Triangles_Test(Vertex* vertices, uint16_t* indices, unsigned tria
         }
         T_Triangle triangle;
         Triangle_Corners(triangle, corner[0], corner[1], corner[2]);
-        if (!Triangle_Test(triangle, false, source, reach, direction))
+        bool planeReady = false;
+        if (!Triangle_Test(triangle, planeReady, source, reach, direction))
             return;
     }
 }
@@ -339,7 +343,7 @@ void CCollide::Sector_Test(const CCollideTree* tree, T_Sector& sector, T_Vector3
         if (!CollideQuery_Meets(near.Min, near.Max, query))
             continue;
         ++TrianglesTested;
-        if (!Triangle_Test(near.Triangle, true, source, reach, direction))
+        if (!Triangle_Test(near.Triangle, near.PlaneReady, source, reach, direction))
             return;
     }
 }
@@ -365,8 +369,7 @@ void CCollide::Near_Fill(const CCollideTree* tree, T_Sector& sector, const T_Col
         }
         T_NearTriangle& near = NearTriangles[i];
         Triangle_Corners(near.Triangle, corner[0], corner[1], corner[2]);
-        if (near.Triangle.Length2 > 0.0f)
-            Triangle_Plane(near.Triangle);
+        near.PlaneReady = false; // until a sweep gets past the first rejections
         near.Min = tree->Entry_Min(entry);
         near.Max = tree->Entry_Max(entry);
     }

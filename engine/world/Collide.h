@@ -77,9 +77,9 @@ private:
     static void Triangle_Plane(T_Triangle& t);
     T_Vector3D EmbeddedPush = {}; // unit direction from the overlapped point to the centre
     // One triangle, with the length of the movement and its unit direction; false when an overlap
-    // was found and the rest of the list is to be skipped. The plane is worked out on the way
-    // unless planeReady (Triangle_Plane done).
-    bool Triangle_Test(T_Triangle& triangle, bool planeReady, const T_Vector3D& source, float reach,
+    // was found and the rest of the list is to be skipped. Triangle_Plane is done on the way when
+    // needed and not planeReady, which then turns true.
+    bool Triangle_Test(T_Triangle& triangle, bool& planeReady, const T_Vector3D& source, float reach,
                        const T_Vector3D& direction);
     // The triangles order[0 .. triangleCount - 1] of the list, or the first triangleCount when order
     // is null.
