@@ -1,6 +1,7 @@
 // Collision benchmarks: moves of the walking player over floors, along walls and into corners,
 // replayed from walks recorded before the timing starts, in the sample house and in one large sector
-// of box rooms at several sizes, with the broad phase and against every triangle.
+// of box rooms at several sizes, with the broad phase and against every triangle, and the rooms' moves
+// shuffled.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -339,11 +339,11 @@ void CCollide::Sector_Test(const CCollideTree* tree, T_Sector& sector, T_Vector3
     T_Vector3D direction = velocity;
     NormVector(&direction);
     const float reach = GetVectorLength(&velocity);
-    for (T_NearTriangle& near : NearTriangles) {
-        if (!CollideQuery_Meets(near.Min, near.Max, query))
+    for (T_NearTriangle& kept : NearTriangles) {
+        if (!CollideQuery_Meets(kept.Min, kept.Max, query))
             continue;
         ++TrianglesTested;
-        if (!Triangle_Test(near.Triangle, near.PlaneReady, source, reach, direction))
+        if (!Triangle_Test(kept.Triangle, kept.PlaneReady, source, reach, direction))
             return;
     }
 }
@@ -367,11 +367,11 @@ void CCollide::Near_Fill(const CCollideTree* tree, T_Sector& sector, const T_Col
             const T_Vector3D p = sector.Vertices[index[c]].Position;
             corner[c] = {p.x / Radius.x, p.y / Radius.y, p.z / Radius.z};
         }
-        T_NearTriangle& near = NearTriangles[i];
-        Triangle_Corners(near.Triangle, corner[0], corner[1], corner[2]);
-        near.PlaneReady = false; // until a sweep gets past the first rejections
-        near.Min = tree->Entry_Min(entry);
-        near.Max = tree->Entry_Max(entry);
+        T_NearTriangle& kept = NearTriangles[i];
+        Triangle_Corners(kept.Triangle, corner[0], corner[1], corner[2]);
+        kept.PlaneReady = false; // until a sweep gets past the first rejections
+        kept.Min = tree->Entry_Min(entry);
+        kept.Max = tree->Entry_Max(entry);
     }
     NearTree = tree->Serial();
     NearRadius = Radius;
