@@ -1,6 +1,7 @@
 // CSkyDome: dome and cloud-cap geometry, their buffers, and the sky pass.
 #include "sky/SkyDome.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -17,6 +18,8 @@ constexpr unsigned DOME_VERTICES = DOME_RINGS * RING_AZIMUTHS * 2;
 constexpr unsigned CLOUD_VERTICES = CLOUD_RINGS * RING_AZIMUTHS * 2;
 constexpr uint32_t CLOUD_COLOR = 0x90FFFFFF;
 constexpr float CLOUD_DRIFT_PER_MS = 0.0000033333333f; // texture widths per ms for layer 0
+constexpr float DOME_EYE_HEIGHT = 1.0f;  // the dome is seen from (0, 1, 0) of dome space
+constexpr float CLOUD_EYE_HEIGHT = 0.2f; // the clouds from (0, 0.2, 0)
 
 // Point (i, j) of a half-ellipsoid: polar angle a from the zenith, azimuth b. Built in double so that
 // the horizon ring lies on y = 0 or just above it, not a hair below (which would colour it black).
@@ -41,6 +44,18 @@ void SkyDome_Free(CSkyDome& sky)
     Device_Release(sky.DomeBuffer);
     Device_Release(sky.CloudBuffer);
     sky.DomeVertexCount = sky.CloudVertexCount = 0;
+    sky.FarthestPoint = 0.0f;
+}
+
+template <typename Vertex>
+float Farthest_FromEye(const Vertex* vertices, uint32_t count, float eyeHeight)
+{
+    float farthest = 0.0f;
+    for (uint32_t i = 0; i < count; i++) {
+        const float dy = vertices[i].y - eyeHeight;
+        farthest = std::max(farthest, std::sqrt(vertices[i].x * vertices[i].x + dy * dy + vertices[i].z * vertices[i].z));
+    }
+    return farthest;
 }
 
 } // namespace
@@ -100,6 +115,8 @@ bool CSkyDome::Create(CRenderer* renderer)
         }
     }
     CloudVertexCount = CLOUD_VERTICES;
+    FarthestPoint = std::max(Farthest_FromEye(DomeVertices, DomeVertexCount, DOME_EYE_HEIGHT),
+                             Farthest_FromEye(CloudVertices, CloudVertexCount, CLOUD_EYE_HEIGHT));
     if (renderer)
         CloudBuffer = Sky_CreateBuffer(renderer, CloudVertices, CLOUD_VERTICES * sizeof(T_Vertex_PDT1),
                                        D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1,
@@ -126,6 +143,36 @@ void Strip_Draw(CRenderer* renderer, IDirect3DVertexBuffer9* buffer, const void*
     renderer->PolyCount += count - 2;
 }
 
+// True when the fog leaves every sky pixel as it is: linear table fog whose factor, clamped to at most 1,
+// is still well above 1 at the farthest sky point (with the world transform the identity and a rigid view,
+// no sky pixel lies farther away). Fog is a blend towards the fog colour by 1 - factor, so the pixels
+// are the same without it, and the rasteriser is spared the fog of each sky pixel.
+bool Sky_FogIsClear(const CSkyDome& sky, IDirect3DDevice9* device)
+{
+    DWORD enable = FALSE, table = D3DFOG_NONE, start = 0, end = 0;
+    D3DMATRIX world{};
+    if (FAILED(device->GetRenderState(D3DRS_FOGENABLE, &enable)) || !enable ||
+        FAILED(device->GetRenderState(D3DRS_FOGTABLEMODE, &table)) || table != D3DFOG_LINEAR ||
+        FAILED(device->GetRenderState(D3DRS_FOGSTART, &start)) || FAILED(device->GetRenderState(D3DRS_FOGEND, &end)) ||
+        FAILED(device->GetTransform(D3DTS_WORLD, &world)))
+        return false;
+    for (int i = 0; i < 16; i++)
+        if ((&world._11)[i] != (i % 5 == 0 ? 1.0f : 0.0f))
+            return false;
+    float farthest = sky.FarthestPoint;
+    const CStars& stars = sky.Stars;
+    if (stars.Vertices)
+        for (uint32_t i = 0; i < stars.VisibleCount; i++) {
+            const T_Vertex_PD& v = stars.Vertices[i];
+            farthest = std::max(farthest, std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z));
+        }
+    const float* sun = sky.SunVector;
+    farthest = std::max(farthest, std::sqrt(sun[0] * sun[0] + sun[1] * sun[1] + sun[2] * sun[2]));
+    const float s = D3D_BitsFloat(start), e = D3D_BitsFloat(end);
+    // A margin far beyond rounding; false for NaN, for start >= end and for an infinite range.
+    return e > s && (e - farthest) / (e - s) >= 1.001f && std::isfinite(e - s);
+}
+
 // The sky pass. Without draw it sets every device state the pass leaves behind and draws nothing:
 // of the stars' states the flare and the clouds set all again but the world transform and depth writes.
 void Sky_Pass(CSkyDome& sky, CRenderer* renderer, CCamera* camera, bool draw)
@@ -133,6 +180,9 @@ void Sky_Pass(CSkyDome& sky, CRenderer* renderer, CCamera* camera, bool draw)
     if (!renderer || !renderer->D3DDevice || !camera || !sky.DomeVertices)
         return;
     IDirect3DDevice9* device = renderer->D3DDevice;
+    const bool fogOff = draw && Sky_FogIsClear(sky, device);
+    if (fogOff)
+        device->SetRenderState(D3DRS_FOGENABLE, FALSE);
 
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
@@ -143,7 +193,7 @@ void Sky_Pass(CSkyDome& sky, CRenderer* renderer, CCamera* camera, bool draw)
 
     // The sky is drawn from the dome's centre so that it surrounds the viewer wherever it stands.
     const T_Vector3D kept = camera->Position;
-    camera->SetPosition(0, 1, 0);
+    camera->SetPosition(0, DOME_EYE_HEIGHT, 0);
     renderer->View_Set(camera->GetCameraMatrix());
     Strip_Draw(renderer, sky.DomeBuffer, sky.DomeVertices, sky.DomeVertexCount, sizeof(T_Vertex_PD), draw);
 
@@ -173,7 +223,7 @@ void Sky_Pass(CSkyDome& sky, CRenderer* renderer, CCamera* camera, bool draw)
     if (draw)
         renderer->Draw_Points(&flare, 1, sizeof(T_Vertex_PD));
 
-    camera->SetPosition(0, 0.2f, 0);
+    camera->SetPosition(0, CLOUD_EYE_HEIGHT, 0);
     renderer->View_Set(camera->GetCameraMatrix());
     device->SetRenderState(D3DRS_ALPHAREF, 0x80);
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
@@ -198,6 +248,8 @@ void Sky_Pass(CSkyDome& sky, CRenderer* renderer, CCamera* camera, bool draw)
     }
     device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    if (fogOff)
+        device->SetRenderState(D3DRS_FOGENABLE, TRUE);
 
     camera->SetPosition(kept);
     renderer->View_Set(camera->GetCameraMatrix());

@@ -27,6 +27,7 @@ public:
     uint32_t CloudVertexCount = 0;                // 1464 after Create
     T_Vertex_PDT1* CloudVertices = nullptr;       // owned; the cloud cap, dome space
     IDirect3DVertexBuffer9* CloudBuffer = nullptr; // owned; device copy of CloudVertices
+    float FarthestPoint = 0.0f; // after Create: the largest distance of a dome or cloud vertex from its eye point
     uint32_t CloudTextures[SKY_CLOUD_LAYERS] = {TEXTURE_NONE, TEXTURE_NONE, TEXTURE_NONE, TEXTURE_NONE,
                                                 TEXTURE_NONE}; // ids of 64000 and above: no layer
     bool CloudLayerOn[SKY_CLOUD_LAYERS] = {};     // layer switched on

@@ -286,4 +286,52 @@ TEST_F(SkyPixels, ScenesThroughTheDay)
     }
 }
 
+// Fog that starts beyond the sky leaves its pixels as they are: the frame the sky draws without fog
+// equals, bit for bit, the one with fog kept on at a factor of 1, by day (dome, clouds, flare) and by
+// night (stars); fog that reaches into the sky changes it.
+TEST_F(SkyPixels, FogStartingBeyondTheSkyChangesNoPixel)
+{
+    for (int k = 0; k < 2; k++)
+        sky.CloudTextures[k] = Texture("sky_fog_cloud" + std::to_string(k) + ".tga", 64, [k](unsigned x, unsigned y) {
+            return uint32_t((x * 37 + y * 11 + k * 90) % 256) << 24 | 0xE0F0FFu;
+        });
+    sky.CloudLayerOn[0] = sky.CloudLayerOn[1] = true;
+    Stars_Prepare(3);
+    Shim_SetManualClock(true, 20000);
+    struct Fog {
+        float start, end;
+    };
+    // Left out (its factor at the farthest sky point is far above 1); kept, though it is 1 over the whole
+    // sky (the factor at the farthest point is within 0.1 % of 1); reaching 15 units into the view.
+    const Fog leftOut = {180, 200}, keptAtOne = {20, 20000}, reaching = {0, 30};
+    auto frame = [&](const Fog& fog, const std::string& png) {
+        IDirect3DDevice9* device = dx.D3DDevice;
+        device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+        device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+        device->SetRenderState(D3DRS_FOGSTART, D3D_FloatBits(fog.start));
+        device->SetRenderState(D3DRS_FOGEND, D3D_FloatBits(fog.end));
+        device->SetRenderState(D3DRS_FOGCOLOR, 0xFFFF2000);
+        return Frame(png);
+    };
+    for (float hour : {9.0f, 0.0f}) {
+        SCOPED_TRACE(hour);
+        SetSky(hour, 0);
+        sky.Stars.Set_Visible(hour == 0.0f);
+        const T_Vector3D sun = sky.Get_SunDir();
+        Look(-0.45f, hour == 0.0f ? 0.5f : std::atan2(sun.x, sun.z));
+        const std::string name = "sky_fog_" + std::to_string(int(hour));
+        const T_Image a = frame(leftOut, name + "_left_out.png");
+        const T_Image b = frame(keptAtOne, name + "_kept.png");
+        const T_Image c = frame(reaching, name + "_reaching.png");
+        ASSERT_EQ(a.pixels.size(), b.pixels.size());
+        size_t differ = 0, fogged = 0;
+        for (size_t i = 0; i < a.pixels.size(); i++) {
+            differ += a.pixels[i] != b.pixels[i];
+            fogged += a.pixels[i] != c.pixels[i];
+        }
+        EXPECT_EQ(differ, 0u);
+        EXPECT_GT(fogged, a.pixels.size() / 2);
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The sky pass on the recording device: draws, their states, cloud drift, polygon count, camera restore.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -259,6 +260,52 @@ TEST_F(SkyRender, RenderStatesLeavesTheDeviceAsRenderDoes)
             a.Texture[stage] = b.Texture[stage] = nullptr;
         EXPECT_EQ(State_Differences(a, b, nullptr, true), ""); // buffers are each device's own
     }
+}
+
+// The sky leaves fog out only where the fog cannot reach it, and puts the fog state back as it found it.
+TEST_F(SkyRender, FogIsLeftOutOnlyWhereItStartsBeyondTheSky)
+{
+    const float inf = INFINITY, nan = NAN;
+    struct Case {
+        const char* name;
+        DWORD enable, table, vertex;
+        float start, end;
+        bool identityWorld, fogAtDraws;
+    };
+    const Case cases[] = {
+        {"linear table fog beyond the sky", TRUE, D3DFOG_LINEAR, D3DFOG_NONE, 180, 200, true, false},
+        {"fog starting inside the sky", TRUE, D3DFOG_LINEAR, D3DFOG_NONE, 10, 200, true, true},
+        {"fog starting just past the sky, over a long range", TRUE, D3DFOG_LINEAR, D3DFOG_NONE, 15.2f, 20000, true, true},
+        {"exponential table fog", TRUE, D3DFOG_EXP, D3DFOG_NONE, 180, 200, true, true},
+        {"per-vertex linear fog", TRUE, D3DFOG_NONE, D3DFOG_LINEAR, 180, 200, true, true},
+        {"end before start", TRUE, D3DFOG_LINEAR, D3DFOG_NONE, 200, 180, true, true},
+        {"end equal to start", TRUE, D3DFOG_LINEAR, D3DFOG_NONE, 180, 180, true, true},
+        {"infinite end", TRUE, D3DFOG_LINEAR, D3DFOG_NONE, 180, inf, true, true},
+        {"NaN start", TRUE, D3DFOG_LINEAR, D3DFOG_NONE, nan, 200, true, true},
+        {"a world transform that moves the sky", TRUE, D3DFOG_LINEAR, D3DFOG_NONE, 180, 200, false, true},
+        {"fog off", FALSE, D3DFOG_LINEAR, D3DFOG_NONE, 180, 200, true, false},
+    };
+    sky.CloudTextures[0] = cloud[0];
+    sky.CloudLayerOn[0] = true;
+    IDirect3DDevice9* device = renderer.Device();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device->SetRenderState(D3DRS_FOGENABLE, c.enable);
+        device->SetRenderState(D3DRS_FOGTABLEMODE, c.table);
+        device->SetRenderState(D3DRS_FOGVERTEXMODE, c.vertex);
+        device->SetRenderState(D3DRS_FOGSTART, D3D_FloatBits(c.start));
+        device->SetRenderState(D3DRS_FOGEND, D3D_FloatBits(c.end));
+        renderer.dx.World_Set(c.identityWorld ? 0.0f : 5.0f, 0, 0, 0, 0, 0);
+        RenderOnce();
+        const auto draws = renderer.Device()->Draws();
+        ASSERT_GE(draws.size(), 2u); // dome and a cloud layer at least
+        for (const T_DeviceCall* call : draws)
+            EXPECT_EQ(call->State->RenderState[D3DRS_FOGENABLE], DWORD(c.fogAtDraws)) << call->Name;
+        EXPECT_EQ(renderer.Device()->State().RenderState[D3DRS_FOGENABLE], c.enable);
+    }
+    // The margin covers the farthest vertex: dome and clouds lie within 16 units of their eye points.
+    EXPECT_GT(sky.FarthestPoint, 15.0f);
+    EXPECT_LT(sky.FarthestPoint, 16.0f);
 }
 
 TEST_F(SkyRender, NothingIsDrawnBeforeCreateOrWithoutCamera)
