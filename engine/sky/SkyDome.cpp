@@ -52,8 +52,8 @@ float Farthest_FromEye(const Vertex* vertices, uint32_t count, float eyeHeight)
 {
     float farthest = 0.0f;
     for (uint32_t i = 0; i < count; i++) {
-        const float dy = vertices[i].y - eyeHeight;
-        farthest = std::max(farthest, std::sqrt(vertices[i].x * vertices[i].x + dy * dy + vertices[i].z * vertices[i].z));
+        const float dx = vertices[i].x, dy = vertices[i].y - eyeHeight, dz = vertices[i].z;
+        farthest = std::max(farthest, std::sqrt(dx * dx + dy * dy + dz * dz));
     }
     return farthest;
 }

@@ -275,7 +275,7 @@ TEST_F(SkyRender, FogIsLeftOutOnlyWhereItStartsBeyondTheSky)
     const Case cases[] = {
         {"linear table fog beyond the sky", TRUE, D3DFOG_LINEAR, D3DFOG_NONE, 180, 200, true, false},
         {"fog starting inside the sky", TRUE, D3DFOG_LINEAR, D3DFOG_NONE, 10, 200, true, true},
-        {"fog starting just past the sky, over a long range", TRUE, D3DFOG_LINEAR, D3DFOG_NONE, 15.2f, 20000, true, true},
+        {"starting just past the sky, a long range", TRUE, D3DFOG_LINEAR, D3DFOG_NONE, 15.2f, 20000, true, true},
         {"exponential table fog", TRUE, D3DFOG_EXP, D3DFOG_NONE, 180, 200, true, true},
         {"per-vertex linear fog", TRUE, D3DFOG_NONE, D3DFOG_LINEAR, 180, 200, true, true},
         {"end before start", TRUE, D3DFOG_LINEAR, D3DFOG_NONE, 200, 180, true, true},
