@@ -257,10 +257,7 @@ bool CDX::Device_Init(HWND window, int adapter, D3DDISPLAYMODE mode, bool fullsc
     Impl->Height = height;
 
     if (Impl->UseRecording) {
-        D3DDevice = new CRecordingDevice(width, height);
-        Device_SetFiltering(D3DDevice);
-        if (Logfile)
-            Logfile->Print("Device: recording device, %ux%u\n", width, height);
+        Device_InitRecording(this, Impl, width, height);
         return true;
     }
 

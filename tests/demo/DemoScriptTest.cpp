@@ -107,6 +107,7 @@ TEST(DemoScript, TheLargestFrameNumberAndLeadingZerosAreFrames)
     EXPECT_EQ(events[1].Frame, 4294967295u);
 }
 
+#ifndef _WIN32 // FIFOs, links to /dev/zero and sparse files are POSIX file kinds
 // A folder once read as an empty script and /dev/zero until memory ran out; a FIFO would block.
 TEST(DemoScript, PathsThatAreNotRegularFilesOrTooLargeAreRefusedUnread)
 {
@@ -136,5 +137,6 @@ TEST(DemoScript, PathsThatAreNotRegularFilesOrTooLargeAreRefusedUnread)
     std::remove(fifo.c_str());
     std::remove(sparse.c_str());
 }
+#endif
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "OutdoorFixtures.h"
 #include "support/Child.h"
+#include "support/Posix.h"
 
 namespace {
 
@@ -300,6 +301,7 @@ TEST(ZoneLoad, BadSectorsAreSkippedWithALogLine)
     }
 }
 
+#ifndef _WIN32 // FIFOs, links to /dev/zero and sparse files are POSIX file kinds
 // A link to /dev/zero once grew the loader to several GB; a FIFO blocked it; a sparse file past the
 // largest zone cost its size in memory before the refusal. Each runs in a child under a memory limit.
 TEST(ZoneLoad, FilesWithoutAnEndAndFilesLargerThanAnyZoneAreRefusedUnread)
@@ -343,6 +345,7 @@ TEST(ZoneLoad, FilesWithoutAnEndAndFilesLargerThanAnyZoneAreRefusedUnread)
     std::remove(sparse.c_str());
     rmdir(folder.c_str());
 }
+#endif
 
 TEST(ZoneLoad, MissingFileAndSecondLoadAreRefused)
 {

@@ -11,6 +11,7 @@
 
 #include "WorldFixtures.h"
 #include "support/Child.h"
+#include "support/Posix.h"
 
 namespace {
 
@@ -204,6 +205,7 @@ TEST_F(WorldLoad, TriesTheJoinedPathThenTheFileAsGiven)
     ExpectWorldEmpty(other);
 }
 
+#ifndef _WIN32 // FIFOs, links to /dev/zero and sparse files are POSIX file kinds
 // A folder once opened "okay" and then read as damaged; a FIFO blocked the open; one path is tried once.
 TEST_F(WorldLoad, PathsThatAreNotRegularFilesAreRefusedBeforeOpening)
 {
@@ -230,6 +232,7 @@ TEST_F(WorldLoad, PathsThatAreNotRegularFilesAreRefusedBeforeOpening)
     }
     std::remove("pipe.wld");
 }
+#endif
 
 TEST_F(WorldLoad, RefusesASecondLoad)
 {

@@ -247,6 +247,7 @@ TEST_F(SkinTest, MaterialLibrariesThatLeaveTheFolderAreRefused)
 
 namespace {
 
+#ifndef _WIN32 // FIFOs, links to /dev/zero and sparse files are POSIX file kinds
 // An OBJ linked to /dev/zero once became a 30 GiB line; a FIFO blocked the reader. Each is refused
 // with one log line, in a child under a memory limit; an MTL of the same kind is only a warning.
 TEST_F(SkinTest, FilesThatAreNotRegularOrTooLargeAreRefusedUnread)
@@ -272,6 +273,7 @@ TEST_F(SkinTest, FilesThatAreNotRegularOrTooLargeAreRefusedUnread)
         EXPECT_EQ(LogLines(c.Logged).size(), 1u);
     }
 }
+#endif
 
 // The second line of a multi-line parser warning once lost the skin's name.
 TEST_F(SkinTest, EveryLineOfAWarningNamesTheSkin)
