@@ -62,6 +62,9 @@ CGLDevice::CGLDevice(unsigned width, unsigned height, unsigned samples)
     GLfloat pointRange[2] = {1.0f, 64.0f};
     glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointRange);
     gl.MaxPointSize = pointRange[1];
+    // Direct3D 9 runtimes start POINTSIZE_MAX at the device's largest point, not at the documented 64:
+    // a sprite asked for at 160 pixels is drawn at 160 there.
+    CDeviceBase::SetRenderState(D3DRS_POINTSIZE_MAX, D3D_FloatBits(gl.MaxPointSize));
 
     glGenBuffers(1, &gl.StreamVertices);
     gl.Cache->BindArrayBuffer(gl.StreamVertices);
