@@ -47,12 +47,12 @@ protected:
         const fs::path errors = Folder / "stderr.txt";
 #ifdef _WIN32
         (void)environment; // the display and the limits are the Linux shell's, for Linux's cases
-        const std::string prefix;
+        const std::string program = Shell_Offscreen(OUTDOOR_DEMO);
 #else
-        const std::string prefix = Limits + "env -u WAYLAND_DISPLAY " + environment + " ";
+        const std::string program = Limits + "env -u WAYLAND_DISPLAY " + environment + " " + Shell_Quote(OUTDOOR_DEMO);
 #endif
-        const std::string command = prefix + Shell_Quote(OUTDOOR_DEMO) + " --data " + Shell_Quote(Folder) + " " +
-                                    arguments + " > " + SHELL_NULL + " 2> " + Shell_Quote(errors);
+        const std::string command = program + " --data " + Shell_Quote(Folder) + " " + arguments + " > " + SHELL_NULL +
+                                    " 2> " + Shell_Quote(errors);
         T_Run run;
         run.Exit = Shell_Run(command);
         run.Errors = File_Read(errors);
@@ -194,11 +194,7 @@ TEST_F(DemoProgram, RightClickTogglesLookModeWhichTurnsTheCameraAndKeepsTheGuiPo
     };
     for (size_t i = 0; i < frames.size(); i++) {
         EXPECT_NE(frames[i].find(std::string("look mode ") + expected[i].Look), std::string::npos) << frames[i];
-        // Windows: the system cursor, set to the window's centre by Read_MousePosRelSC, sends WM_MOUSEMOVE
-        // (400, 300) that overrides the scripted pointer, a fault of the Windows input path still open.
-#ifndef _WIN32
         EXPECT_NE(frames[i].find(std::string("GUI pointer ") + expected[i].Pointer), std::string::npos) << frames[i];
-#endif
         EXPECT_NE(frames[i].find(std::string("rotation ") + expected[i].Rotation), std::string::npos) << frames[i];
     }
 }

@@ -90,7 +90,7 @@ protected:
     int Run(unsigned frames, unsigned step, const std::string& script)
     {
         std::ofstream(Folder / "input.txt") << script;
-        const std::string command = Shell_NoDisplay() + Shell_Quote(OUTDOOR_DEMO) + " --data " + Shell_Quote(Folder) +
+        const std::string command = Shell_Offscreen(OUTDOOR_DEMO) + " --data " + Shell_Quote(Folder) +
                                     " --no-dialog --verbose --frames " + std::to_string(frames) + " --fixed-step " +
                                     std::to_string(step) + " --input " + Shell_Quote(Folder / "input.txt") +
                                     " --screenshot " + Shell_Quote(Folder / "last.png") + " > " + SHELL_NULL + " 2> " +
@@ -386,15 +386,9 @@ TEST_F(DemoRun, WalkingRunningOnTheGroundThePitchClampAndNoPointerInLookMode)
     // The GUI pointer stands at (100, 100) with a dark outline; in look mode it is not drawn.
     auto dark = [](const unsigned char* p) { return p[0] + p[1] + p[2] < 200; };
     EXPECT_TRUE(Has(Frames.at(21 - 1), "look mode off"));
-    EXPECT_TRUE(Has(Frames.at(24 - 1), "look mode on"));
-// Windows: the system cursor, set to the window's centre by Read_MousePosRelSC, sends WM_MOUSEMOVE
-// (400, 300) that overrides the scripted pointer, a fault of the Windows input path still open.
-#ifndef _WIN32
     EXPECT_GT(Shot("Screenshot_000.png").Count(96, 98, 116, 122, dark), 15);
+    EXPECT_TRUE(Has(Frames.at(24 - 1), "look mode on"));
     EXPECT_EQ(Shot("Screenshot_001.png").Count(96, 98, 116, 122, dark), 0);
-#else
-    (void)dark;
-#endif
 }
 
 } // namespace

@@ -30,14 +30,14 @@ inline std::string Shell_Quote(const std::string& text)
 inline std::string Shell_Quote(const char* text) { return Shell_Quote(std::string(text)); }
 inline std::string Shell_Quote(const std::filesystem::path& path) { return Shell_Quote(path.string()); }
 
-// What goes before a program that must not find a display: on Linux it then draws off-screen; on
-// Windows its hidden window is the system's, and the display is Wine's own.
-inline std::string Shell_NoDisplay()
+// A demo program that draws off-screen, away from any display: on Linux without one, on Windows with
+// --offscreen (a hidden window: no system cursor over it to mix with the scripted pointer).
+inline std::string Shell_Offscreen(const char* program)
 {
 #ifdef _WIN32
-    return "";
+    return Shell_Quote(program) + " --offscreen";
 #else
-    return "env -u DISPLAY -u WAYLAND_DISPLAY ";
+    return "env -u DISPLAY -u WAYLAND_DISPLAY " + Shell_Quote(program);
 #endif
 }
 

@@ -45,7 +45,7 @@ protected:
     T_Run Run(const std::string& arguments)
     {
         const fs::path out = Folder / "stdout.txt", errors = Folder / "stderr.txt";
-        const std::string command = Shell_NoDisplay() + Shell_Quote(INDOOR_DEMO) + " --data " + Shell_Quote(Folder) +
+        const std::string command = Shell_Offscreen(INDOOR_DEMO) + " --data " + Shell_Quote(Folder) +
                                     " " + arguments + " > " + Shell_Quote(out) + " 2> " + Shell_Quote(errors);
         T_Run run;
         run.Exit = Shell_Run(command);

@@ -44,7 +44,7 @@ protected:
     {
         const fs::path input = Folder / "input.txt";
         std::ofstream(input) << script;
-        const std::string command = Shell_NoDisplay() + Shell_Quote(INDOOR_DEMO) + " --data " + Shell_Quote(Folder) +
+        const std::string command = Shell_Offscreen(INDOOR_DEMO) + " --data " + Shell_Quote(Folder) +
                                     " --fixed-step 20 --verbose --frames " + std::to_string(frames) + " --input " +
                                     Shell_Quote(input) + " " + extra + " > " + SHELL_NULL + " 2>&1";
         EXPECT_EQ(0, Shell_Run(command)) << command;
