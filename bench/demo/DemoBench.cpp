@@ -3,7 +3,8 @@
 // device each frame is read back so that its rasterisation is finished inside the measurement (the
 // read-back alone is measured too); with --recording the device only records, which leaves the
 // engine's own CPU time per frame. DEMO_BENCH_SHOTS=1 saves a PNG of each view and DEMO_BENCH_FILL=1
-// prints the pixels each pass of one frame writes (GL only).
+// prints the pixels each pass of one frame writes (GL only); DEMO_BENCH_SKY_FIRST=1 draws the sky
+// before the terrain, as the outdoor pass does on a device without stencil.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -162,6 +163,48 @@ void BM_DemoFrame(benchmark::State& state)
 }
 BENCHMARK(BM_DemoFrame)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The world pass alone (sky, terrain and objects: what Demo_Update draws before the fountain, rain and
+// GUI) from the start view, read back like the frames above; the figure of a static terrain frame.
+void BM_TerrainFrame(benchmark::State& state)
+{
+    if (g_Recording) {
+        state.SkipWithError("GL only");
+        return;
+    }
+    const T_View& view = g_Views[0];
+    Camera.SetPosition(view.Position);
+    Camera.Rotation = T_Vector3D{view.Pitch, view.Yaw, 0.0f};
+    for (int i = 0; i < 30; i++)
+        Frame_Run(); // the same clock, light and camera height as BM_DemoFrame's start view
+    auto frame = [] {
+        Renderer->RenderFlag_Set(0, true);
+        Renderer->RenderFlag_Set(1, true);
+        Renderer->ClearColor_Set(0, Outdoor.LightColor);
+        Renderer->Render_Begin();
+        Renderer->World_Set(0, 0, 0, 0, 0, 0);
+        Renderer->View_Set(Camera.GetCameraMatrix());
+        Renderer->Projection_SetPerspective(70.0f, 4, 3, 0.1f, Outdoor.ViewDistance, 0);
+        Renderer->D3DDevice->SetRenderState(D3DRS_LIGHTING, TRUE);
+        Outdoor.Terrain_Render(&Camera);
+        Renderer->View_Set(Camera.GetCameraMatrix());
+        Outdoor.Terrain_Render_Objects(&Camera);
+        Renderer->Render_End();
+        static_cast<CDX*>(Renderer)->Screenshot_Read(g_Pixels.data());
+    };
+    std::vector<double> ms(300);
+    for (auto _ : state) {
+        for (double& one : ms) {
+            const auto begin = std::chrono::steady_clock::now();
+            frame();
+            one = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        }
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
+}
+BENCHMARK(BM_TerrainFrame)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // What the read-back of one 800 x 600 frame adds to each GL frame above.
 void BM_FrameReadBack(benchmark::State& state)
 {
@@ -221,6 +264,9 @@ int main(int argc, char** argv)
         return 1;
     }
     View_FindRidge();
+    // The earlier drawing order (the sky first, the terrain over it), for paired runs of one binary.
+    if (std::getenv("DEMO_BENCH_SKY_FIRST"))
+        Renderer->StencilBits = 0;
     Shim_AdvanceClock(10000); // past the title
 
     benchmark::RunSpecifiedBenchmarks();

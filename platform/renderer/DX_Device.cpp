@@ -117,6 +117,7 @@ void Device_InitRecording(CDX* dx, CDX_Impl* impl, unsigned width, unsigned heig
     impl->Width = width;
     impl->Height = height;
     dx->D3DDevice = new CRecordingDevice(width, height);
+    dx->StencilBits = 8; // it keeps every state, as a D24S8 device would
     Device_SetFiltering(dx->D3DDevice);
     if (dx->Logfile)
         dx->Logfile->Print("Device: recording device, %ux%u\n", width, height);

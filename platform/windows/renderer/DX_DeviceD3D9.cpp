@@ -346,6 +346,8 @@ bool CDX::Device_Init(HWND window, int adapter, D3DDISPLAYMODE mode, bool fullsc
     params.Windowed = fullscreen ? FALSE : TRUE;
     params.EnableAutoDepthStencil = TRUE;
     params.AutoDepthStencilFormat = DepthFormat_Choose(d3d, adapter, D3DFMT_X8R8G8B8);
+    if (params.AutoDepthStencilFormat != D3DFMT_D24S8 && Logfile)
+        Logfile->Print("Device_Init: no D24S8 depth-stencil buffer; passes that need a stencil draw without\n");
     params.FullScreen_RefreshRateInHz = fullscreen ? mode.RefreshRate : 0;
     params.PresentationInterval = vsync ? D3DPRESENT_INTERVAL_ONE : D3DPRESENT_INTERVAL_IMMEDIATE;
 
@@ -361,6 +363,7 @@ bool CDX::Device_Init(HWND window, int adapter, D3DDISPLAYMODE mode, bool fullsc
         return false;
     }
     D3DDevice = device;
+    StencilBits = params.AutoDepthStencilFormat == D3DFMT_D24S8 ? 8 : 0;
     if (!Resolved_Create(backend, device, Logfile)) {
         Device_Release();
         return false;
@@ -386,6 +389,7 @@ void CDX::Device_Release()
     if (D3DDevice)
         D3DDevice->Release();
     D3DDevice = nullptr;
+    StencilBits = 0;
     if (Impl->Backend->HiddenWindow)
         DestroyWindow(Impl->Backend->HiddenWindow);
     Impl->Backend->HiddenWindow = nullptr;
