@@ -210,7 +210,7 @@ void CGLDevice::Frame_Resolve()
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
-HRESULT CGLDevice::Present(const void*, const void*, void*, const void*)
+HRESULT CGLDevice::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
 {
     T_GLDeviceData& gl = *m_GL;
     if (!gl.Valid)

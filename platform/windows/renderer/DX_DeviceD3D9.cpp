@@ -343,9 +343,8 @@ bool CDX::Device_Init(HWND window, int adapter, D3DDISPLAYMODE mode, bool fullsc
     if (!Mode_FrameSize(this, mode, &width, &height))
         return false;
     if (Impl->UseRecording) {
-        if (Logfile)
-            Logfile->Print("Device_Init: the recording device is not part of the Windows build\n");
-        return false;
+        Device_InitRecording(this, Impl, width, height);
+        return true;
     }
     IDirect3D9* d3d = D3D_Get(backend, Logfile);
     if (!d3d)
