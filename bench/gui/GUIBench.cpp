@@ -44,12 +44,12 @@ struct T_Scene {
         return true;
     }
 
+    // The demo's 2D state (no lighting, no depth test, no culling) and its windows, as the demo's
+    // overlay draws them.
     void Frame()
     {
         Dx.Render_Begin();
-        Dx.Projection_Set2D(800, 600);
-        Dx.VertexFormat_Set(5);
-        Gui.Draw();
+        Gui.Screens_Draw();
         Dx.Render_End();
     }
 };
