@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "gui/GUIBatch.h"
+
 class CButton;
 class CCheck;
 class CGUI;
@@ -72,6 +74,9 @@ public:
     {
         return Corner_GetAlpha(corner, factor) << 24 | rgb;
     }
+    // The manager's batch, or the window's own while it has none; every piece of the window and
+    // its controls goes through it.
+    CGUIBatch& Batch_Get() const;
     // Selects vertex format 5 and unbinds both texture stages, then gives the control's box.
     T_ControlBox ControlBox_Begin(CRenderer* renderer, float x, float y, float width, float height) const;
     // The box of a control at (x, y, width, height) relative to this window, on the renderer's view.
@@ -80,4 +85,7 @@ public:
     void ControlBox_Draw(CRenderer* renderer, const T_ControlBox& box, uint32_t face, bool sunken) const;
     // Writes a caption with the manager's text writer; nothing (false) while the manager has no font.
     bool Caption_Write(const char* text, float x, float y, uint32_t colour, float scale) const;
+
+private:
+    mutable CGUIBatch m_Batch; // pieces of a window without a manager
 };
