@@ -48,12 +48,10 @@ inline bool BackFace(T_Vector3D* p, T_Plane* plane)
 // origin). A line parallel to the plane, or so nearly that t would overflow, gives origin and t 0.
 T_Vector3D IP_Vector_Plane(T_Vector3D* origin, T_Vector3D* direction, T_Plane* plane);
 T_Vector3D IP_Vector_Plane(T_Vector3D* origin, T_Vector3D* direction, T_Plane* plane, float* t);
-// p in the plane of the convex polygon; points on an edge count as inside. Either winding.
-inline bool PointInPoly(T_Vector3D& p, unsigned count, T_Vector3D* corners)
+// Newell's normal of the polygon: it follows the winding, which makes PointInPoly's edge test
+// winding-free.
+inline T_Vector3D Poly_Normal(unsigned count, const T_Vector3D* corners)
 {
-    if (count < 3 || !corners)
-        return false;
-    // Newell's normal follows the winding, which makes the edge test winding-free.
     T_Vector3D n = {0.0f, 0.0f, 0.0f};
     for (unsigned i = 0, j = count - 1; i < count; j = i++) {
         const T_Vector3D& u = corners[j];
@@ -62,19 +60,68 @@ inline bool PointInPoly(T_Vector3D& p, unsigned count, T_Vector3D* corners)
         n.y += (u.z - v.z) * (u.x + v.x);
         n.z += (u.x - v.x) * (u.y + v.y);
     }
+    return n;
+}
+// PointInPoly's bound for the edge from one corner to the next: points a hair outside, within 1e-5
+// of the edge's length, count as on the edge.
+inline float PolyEdge_Limit(const T_Vector3D& edge, float normalLength)
+{
+    return -1e-5f * (edge.x * edge.x + edge.y * edge.y + edge.z * edge.z) * normalLength;
+}
+// p is not outside the edge that runs from from along edge, n being the polygon's Newell normal.
+inline bool PolyEdge_Holds(const T_Vector3D& edge, const T_Vector3D& from, const T_Vector3D& p, const T_Vector3D& n,
+                           float limit)
+{
+    // side = |edge| * |n| * signed distance of p from the edge (positive inside)
+    const T_Vector3D across = CrossProduct(edge, p - from);
+    const float side = across.x * n.x + across.y * n.y + across.z * n.z;
+    return !(side < limit);
+}
+// p in the plane of the convex polygon; points on an edge count as inside. Either winding.
+inline bool PointInPoly(T_Vector3D& p, unsigned count, T_Vector3D* corners)
+{
+    if (count < 3 || !corners)
+        return false;
+    T_Vector3D n = Poly_Normal(count, corners);
     const float normalLength = GetVectorLength(&n);
     if (normalLength <= 0.0f)
         return false;
     for (unsigned i = 0, j = count - 1; i < count; j = i++) {
-        T_Vector3D edge = corners[i] - corners[j];
-        T_Vector3D across = CrossProduct(edge, p - corners[j]);
-        // side = |edge| * |n| * signed distance of p from the edge (positive inside); points a
-        // hair outside, within 1e-5 of the edge's length, count as on the edge.
-        const float side = DotProduct(&across, &n);
-        if (side < -1e-5f * DotProduct(&edge, &edge) * normalLength)
+        const T_Vector3D edge = corners[i] - corners[j];
+        if (!PolyEdge_Holds(edge, corners[j], p, n, PolyEdge_Limit(edge, normalLength)))
             return false;
     }
     return true;
+}
+// PointInPoly(p, 3, corners) for many points p in the plane of one triangle: what depends on the
+// corners alone is worked out once, with the same arithmetic, so the answers are the same.
+struct T_TriangleInside {
+    T_Vector3D Corner[3];
+    T_Vector3D Edge[3];  // Corner[i] - Corner[i - 1] (Corner[0] - Corner[2] first)
+    float EdgeLength2[3]; // of each Edge
+    T_Vector3D Normal;   // Newell's
+    float Limit[3];      // PolyEdge_Limit of each Edge
+    bool Valid;          // false: PointInPoly is false everywhere (no area)
+};
+inline void TriangleInside_Prepare(T_TriangleInside* t, const T_Vector3D& a, const T_Vector3D& b, const T_Vector3D& c)
+{
+    t->Corner[0] = a;
+    t->Corner[1] = b;
+    t->Corner[2] = c;
+    t->Normal = Poly_Normal(3, t->Corner);
+    const float normalLength = GetVectorLength(&t->Normal);
+    t->Valid = !(normalLength <= 0.0f);
+    for (unsigned i = 0, j = 2; i < 3; j = i++) {
+        const T_Vector3D& e = t->Edge[i] = t->Corner[i] - t->Corner[j];
+        t->EdgeLength2[i] = e.x * e.x + e.y * e.y + e.z * e.z;
+        t->Limit[i] = PolyEdge_Limit(e, normalLength);
+    }
+}
+inline bool TriangleInside_Test(const T_TriangleInside& t, const T_Vector3D& p)
+{
+    return t.Valid && PolyEdge_Holds(t.Edge[0], t.Corner[2], p, t.Normal, t.Limit[0]) &&
+           PolyEdge_Holds(t.Edge[1], t.Corner[0], p, t.Normal, t.Limit[1]) &&
+           PolyEdge_Holds(t.Edge[2], t.Corner[1], p, t.Normal, t.Limit[2]);
 }
 // The point of triangle a, b, c (edges included) nearest to p; a collinear triangle gives the
 // nearest point of its edges.

@@ -1,11 +1,14 @@
 // Collision benchmarks: moves of the walking player over floors, along walls and into corners,
 // replayed from walks recorded before the timing starts, in the sample house and in one large sector
-// of box rooms at several sizes, with the broad phase and against every triangle.
+// of box rooms at several sizes, with the broad phase and against every triangle, and the rooms' moves
+// shuffled.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -245,7 +248,20 @@ void BM_Collide_Rooms_AllTriangles(benchmark::State& state)
 {
     Bench_Replay(state, Rooms(unsigned(state.range(0))), Walk_Rooms, false);
 }
+// The same moves in a shuffled order: each one somewhere else, as when one CCollide serves many
+// walkers in turn.
+std::vector<T_Move> Walk_RoomsScattered(T_Level& level)
+{
+    std::vector<T_Move> moves = Walk_Rooms(level);
+    std::shuffle(moves.begin(), moves.end(), std::mt19937(7));
+    return moves;
+}
+void BM_Collide_RoomsScattered(benchmark::State& state)
+{
+    Bench_Replay(state, Rooms(unsigned(state.range(0))), Walk_RoomsScattered, true);
+}
 BENCHMARK(BM_Collide_Rooms)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
+BENCHMARK(BM_Collide_RoomsScattered)->Arg(1)->Arg(8);
 BENCHMARK(BM_Collide_Rooms_AllTriangles)->Arg(1)->Arg(2);
 
 } // namespace

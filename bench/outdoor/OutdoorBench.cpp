@@ -11,11 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Camera.h"
-#include "core/Renderer.h"
-#include "formats/ZoneWriter.h"
-#include "outdoor/Outdoor.h"
+#include "TerrainScene.h"
 #include "d3d9/RecordingDevice.h"
+#include "formats/ZoneWriter.h"
 
 namespace {
 
@@ -40,15 +38,18 @@ std::string Bench_ZonePath()
     return path;
 }
 
-D3DDISPLAYMODE Mode_800x600() { return D3DDISPLAYMODE{800, 600, 60, D3DFMT_X8R8G8B8}; }
+enum T_BenchDevice { BENCH_NO_DEVICE, BENCH_RECORDING, BENCH_GL };
 
-void BM_ZoneLoad(benchmark::State& state, bool withDevice)
+void BM_ZoneLoad(benchmark::State& state, T_BenchDevice device)
 {
     std::string path = Bench_ZonePath();
     CDX dx;
-    if (withDevice) {
-        dx.Device_UseRecording(true);
-        dx.Device_Init(nullptr, 0, Mode_800x600(), false, false, 0);
+    if (device != BENCH_NO_DEVICE) {
+        dx.Device_UseRecording(device == BENCH_RECORDING);
+        if (!dx.Device_Init(nullptr, 0, Mode_800x600(), false, false, 0)) {
+            state.SkipWithError("no device");
+            return;
+        }
     }
     for (auto _ : state) {
         state.PauseTiming(); // construction (the sky's tables) and destruction are not loading
@@ -61,8 +62,9 @@ void BM_ZoneLoad(benchmark::State& state, bool withDevice)
         state.ResumeTiming();
     }
 }
-BENCHMARK_CAPTURE(BM_ZoneLoad, cpu_only, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ZoneLoad, recording_device, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZoneLoad, cpu_only, BENCH_NO_DEVICE)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZoneLoad, recording_device, BENCH_RECORDING)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZoneLoad, gl_device, BENCH_GL)->Unit(benchmark::kMillisecond);
 
 double Milliseconds_Since(std::chrono::steady_clock::time_point start)
 {
@@ -75,9 +77,38 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Zone_Load on the off-screen GL device against its floor: reading the file and uploading the same
-// number of bytes into one vertex buffer. Pairs of both alternate; the counters are their medians
-// and the ratio of the medians.
+// Reading the zone file and one upload of uploadBytes into one new vertex buffer: the file's bytes,
+// repeated from its start past its end.
+void Read_And_Upload(IDirect3DDevice9* device, const std::string& path, size_t uploadBytes)
+{
+    std::vector<uint8_t> bytes;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::fseek(file, 0, SEEK_END);
+        bytes.resize(size_t(std::ftell(file)));
+        std::fseek(file, 0, SEEK_SET);
+        benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), file));
+        std::fclose(file);
+    }
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    void* data = nullptr;
+    if (!bytes.empty() &&
+        SUCCEEDED(device->CreateVertexBuffer(UINT(uploadBytes), D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer,
+                                             nullptr)) &&
+        SUCCEEDED(buffer->Lock(0, 0, &data, 0))) {
+        for (size_t done = 0; done < uploadBytes; done += bytes.size())
+            std::memcpy(static_cast<uint8_t*>(data) + done, bytes.data(), std::min(bytes.size(), uploadBytes - done));
+        buffer->Unlock();
+    }
+    if (buffer)
+        buffer->Release();
+}
+
+// Zone_Load on the off-screen GL device against its floor: reading the file and uploading its bytes
+// into one vertex buffer (ratio, the goal's measure); 101 pairs of both alternate, the counters are
+// medians. The level buffers hold more than the file (32 bytes a vertex against 24, and the four
+// coarser levels): a second run of pairs uploads as many bytes as they hold instead (the _level
+// counters). Both run with the heap warm from the pairs before; a first load in a process also pays
+// for the pages it touches first.
 void BM_ZoneLoad_AgainstReadAndUpload(benchmark::State& state)
 {
     std::string path = Bench_ZonePath();
@@ -86,42 +117,45 @@ void BM_ZoneLoad_AgainstReadAndUpload(benchmark::State& state)
         state.SkipWithError("no GL device");
         return;
     }
-    IDirect3DDevice9* device = dx.D3DDevice;
-    std::vector<double> loads, floors;
-    for (auto _ : state) {
-        for (int pair = 0; pair < 41; ++pair) {
+    size_t fileBytes = 0;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::fseek(file, 0, SEEK_END);
+        fileBytes = size_t(std::ftell(file));
+        std::fclose(file);
+    }
+    size_t levelBytes = 0;
+    // Medians of the loads and of the floors, pairs alternating.
+    auto pairs = [&](size_t uploadBytes, double* load, double* floor) {
+        std::vector<double> loads, floors;
+        for (int pair = 0; pair < 101; ++pair) {
             COutdoor* terrain = new COutdoor;
             terrain->Link_Renderer(&dx);
             auto start = std::chrono::steady_clock::now();
             benchmark::DoNotOptimize(terrain->Zone_Load(&path[0]));
             loads.push_back(Milliseconds_Since(start));
+            // Every level's vertices of every sector square: 408 of 32 bytes a square.
+            levelBytes = size_t(terrain->SectorCount) * (289 + 81 + 25 + 9 + 4) * sizeof(T_Vertex_PNT1);
             delete terrain;
-
             start = std::chrono::steady_clock::now();
-            std::vector<uint8_t> bytes;
-            if (FILE* file = std::fopen(path.c_str(), "rb")) {
-                std::fseek(file, 0, SEEK_END);
-                bytes.resize(size_t(std::ftell(file)));
-                std::fseek(file, 0, SEEK_SET);
-                benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), file));
-                std::fclose(file);
-            }
-            IDirect3DVertexBuffer9* buffer = nullptr;
-            void* data = nullptr;
-            if (SUCCEEDED(device->CreateVertexBuffer(UINT(bytes.size()), D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT,
-                                                     &buffer, nullptr)) &&
-                SUCCEEDED(buffer->Lock(0, 0, &data, 0))) {
-                std::memcpy(data, bytes.data(), bytes.size());
-                buffer->Unlock();
-            }
+            Read_And_Upload(dx.D3DDevice, path, uploadBytes ? uploadBytes : fileBytes);
             floors.push_back(Milliseconds_Since(start));
-            if (buffer)
-                buffer->Release();
         }
+        *load = Median(loads);
+        *floor = Median(floors);
+    };
+    for (auto _ : state) {
+        double load = 0, floor = 0, levelLoad = 0, levelFloor = 0;
+        pairs(fileBytes, &load, &floor);
+        pairs(levelBytes, &levelLoad, &levelFloor);
+        state.counters["load_ms"] = load;
+        state.counters["read_upload_ms"] = floor;
+        state.counters["ratio"] = load / floor;
+        state.counters["load_level_ms"] = levelLoad;
+        state.counters["read_upload_level_ms"] = levelFloor;
+        state.counters["ratio_level"] = levelLoad / levelFloor;
     }
-    state.counters["load_ms"] = Median(loads);
-    state.counters["read_upload_ms"] = Median(floors);
-    state.counters["ratio"] = Median(loads) / Median(floors);
+    state.counters["file_MB"] = double(fileBytes) / 1e6;
+    state.counters["level_MB"] = double(levelBytes) / 1e6;
 }
 BENCHMARK(BM_ZoneLoad_AgainstReadAndUpload)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -171,28 +205,21 @@ void Frame_Fly(CDX& dx, COutdoor& terrain, CCamera& camera, int64_t frame)
 
 void BM_TerrainPass(benchmark::State& state, bool recording)
 {
-    std::string path = Bench_ZonePath();
-    CDX dx;
-    dx.Device_UseRecording(recording);
-    if (!dx.Device_Init(nullptr, 0, Mode_800x600(), false, false, 0)) {
+    T_TerrainScene scene(Bench_ZonePath(), recording);
+    if (!scene.Ready) {
         state.SkipWithError("no device");
         return;
     }
-    COutdoor terrain;
-    terrain.Link_Renderer(&dx);
-    terrain.Zone_Load(&path[0]);
-    terrain.SkyDome.Create(&dx);
-    CCamera camera;
     int64_t frame = 0;
     for (auto _ : state) {
         if (!recording)
-            dx.Render_Begin();
-        Frame_Fly(dx, terrain, camera, frame++);
+            scene.Dx.Render_Begin();
+        Frame_Fly(scene.Dx, scene.Terrain, scene.Camera, frame++);
         if (!recording)
-            dx.Render_End();
+            scene.Dx.Render_End();
         else {
             state.PauseTiming();
-            static_cast<CRecordingDevice*>(dx.D3DDevice)->ClearLog();
+            static_cast<CRecordingDevice*>(scene.Dx.D3DDevice)->ClearLog();
             state.ResumeTiming();
         }
     }

@@ -19,10 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Camera.h"
-#include "core/Renderer.h"
+#include "TerrainScene.h"
 #include "d3d9/RecordingDevice.h"
-#include "outdoor/Outdoor.h"
 #include "support/PngWrite.h"
 
 extern char** environ;
@@ -103,8 +101,6 @@ double Process_ResidentMiB()
     return double(resident) * 4096.0 / (1024.0 * 1024.0);
 }
 
-D3DDISPLAYMODE Mode_800x600() { return D3DDISPLAYMODE{800, 600, 60, D3DFMT_X8R8G8B8}; }
-
 void BM_ZoneGen(benchmark::State& state)
 {
     const unsigned side = unsigned(state.range(0));
@@ -167,18 +163,14 @@ void BM_FlyOver(benchmark::State& state, bool recording)
         state.SkipWithError("cannot make the zone");
         return;
     }
-    std::string path = Zone_Path(side);
-    CDX dx;
-    dx.Device_UseRecording(recording);
-    if (!dx.Device_Init(nullptr, 0, Mode_800x600(), false, false, 0)) {
+    T_TerrainScene scene(Zone_Path(side), recording);
+    if (!scene.Ready) {
         state.SkipWithError("no device");
         return;
     }
-    COutdoor terrain;
-    terrain.Link_Renderer(&dx);
-    terrain.Zone_Load(&path[0]);
-    terrain.SkyDome.Create(&dx);
-    CCamera camera;
+    CDX& dx = scene.Dx;
+    COutdoor& terrain = scene.Terrain;
+    CCamera& camera = scene.Camera;
     std::vector<uint32_t> pixels(800 * 600);
     const float extent = terrain.Nodes[0].Box.Max.x;
     int64_t frame = 0;

@@ -27,7 +27,7 @@ COutdoor::COutdoor()
       Camera(nullptr), LastSkin(nullptr), IndexBuffers{}, StitchVertices{}, Nodes(nullptr), FoundNode(0),
       SectorCount(0), Frustum{}, CurrentIndexLOD(OUTDOOR_NO_INDEX_LOD), TimeStartTick(0), TimeStart{0, 0, 0},
       NodeCount(0), QuadCounter(0), HeightGrids(nullptr), BoxesXZ(nullptr), LeafGrid(nullptr),
-      LeafGridWidth(0), ZoneHeights(nullptr), SectorBuffers(nullptr)
+      LeafGridWidth(0), ZoneHeights(nullptr), SectorBuffers(nullptr), ZoneArrays(nullptr)
 {
     for (unsigned hour = 0; hour < 24; ++hour)
         LightColors[hour] = LightColor_OfHour(hour);
@@ -39,14 +39,10 @@ void COutdoor::Zone_Release()
 {
     if (Nodes) {
         Terrain_sObj_RemoveAll(0);
-        for (uint32_t i = 0; i < NodeCount; ++i) {
-            T_QuadNode& node = Nodes[i];
-            for (unsigned level = 0; level < OUTDOOR_LOD_COUNT; ++level) {
-                delete[] node.Vertices[level];
-                delete[] node.Indices[level];
-                Device_Release(node.VertexBuffers[level]);
-            }
-        }
+        // The vertex and index arrays belong to ZoneArrays.
+        for (uint32_t i = 0; i < NodeCount; ++i)
+            for (IDirect3DVertexBuffer9*& buffer : Nodes[i].VertexBuffers)
+                Device_Release(buffer);
         delete[] Nodes;
     }
     delete[] HeightGrids;
@@ -58,6 +54,8 @@ void COutdoor::Zone_Release()
     LeafGridWidth = 0;
     delete ZoneHeights;
     ZoneHeights = nullptr;
+    delete ZoneArrays;
+    ZoneArrays = nullptr;
     if (SectorBuffers) {
         Buffers_Unlock();
         for (unsigned level = 0; level < OUTDOOR_LOD_COUNT; ++level)

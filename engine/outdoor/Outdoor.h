@@ -17,6 +17,7 @@ struct T_HeightGrid;
 struct T_ZoneHeights;
 struct T_BoxXZ;
 struct T_SectorBuffers;
+struct T_ZoneArrays;
 
 constexpr unsigned OUTDOOR_LOD_COUNT = 5;        // levels of detail per sector, 0 the finest
 constexpr unsigned OUTDOOR_SECTOR_VERTICES = 289; // 17 x 17 grid of a sector in the zone file
@@ -38,8 +39,8 @@ struct T_QuadNode {
     uint32_t Visible;     // 1 when the node passed the view test of the current frame
     T_BoundingData Box;   // only Min and Max are used; a leaf's y range is its sector's
     uint32_t Child[4];    // node indices of the children (inner nodes only)
-    T_Vertex_PNT1* Vertices[OUTDOOR_LOD_COUNT];              // null for a leaf without a sector
-    uint16_t* Indices[OUTDOOR_LOD_COUNT];                    // triangle lists into Vertices
+    T_Vertex_PNT1* Vertices[OUTDOOR_LOD_COUNT];              // null for a leaf without a sector; the zone's
+    uint16_t* Indices[OUTDOOR_LOD_COUNT];                    // triangle lists into Vertices, shared by the zone
     IDirect3DVertexBuffer9* VertexBuffers[OUTDOOR_LOD_COUNT]; // device copies; null without a device
     bool EdgeFlags[OUTDOOR_LOD_COUNT][4]; // stitching now in each buffer: +z, +x, -z, -x
     T_StaticObject* Objects;              // head of the node's object list, newest first
@@ -137,12 +138,19 @@ private:
     uint32_t LeafGridWidth;    // W, sectors per side of the zone
     T_ZoneHeights* ZoneHeights; // the regular squares' heights in one array, for the point query
     T_SectorBuffers* SectorBuffers; // per level: the vertex buffers the sectors share; null without a device
+    T_ZoneArrays* ZoneArrays;       // the sectors' vertex arrays and the shared index lists
 
     void Zone_Release(); // frees the tree, its sectors, objects and the shared buffers
     // First leaf in node-index order below node whose x/z box holds min..max; -1 for none.
     int Leaf_Find(unsigned node, const T_Vector3D& min, const T_Vector3D& max);
-    // Fills the five levels of a leaf from a 17 x 17 grid; leaves it empty when memory runs out.
-    void Sector_Build(unsigned leaf, const T_Vertex_PNT1* grid, float minY, float maxY);
+    // Gives a leaf its five levels: levels holds the leaf's square's storage with the 17 x 17 grid
+    // as level 0 (onSpacing: every vertex at its place 2 units apart); the coarser levels are taken
+    // from it. Leaves the leaf empty when memory ran out.
+    void Sector_Build(unsigned leaf, T_Vertex_PNT1* levels, bool onSpacing, float minY, float maxY);
+    // The zone's vertex blocks and index lists; a refused index list is logged.
+    void ZoneArrays_Create();
+    // Storage of the square's five levels, or null when its block was refused.
+    T_Vertex_PNT1* Sector_Storage(unsigned slot) const;
     // Creates the shared vertex buffers of every level for the zone's sector squares and keeps
     // them locked for Sector_Build; Buffers_Unlock uploads them in one piece each.
     void Buffers_Lock();

@@ -1,5 +1,6 @@
 // COutdoor: ground height under a point, from the finest level of the sector below it.
 #include <cmath>
+#include <new>
 
 #include "outdoor/Outdoor.h"
 #include "outdoor/OutdoorInternal.h"
@@ -7,7 +8,7 @@
 namespace {
 
 constexpr unsigned GRID_SIDE = 17;
-constexpr float GRID_SPACING = 2.0f;
+constexpr float GRID_SPACING = HEIGHTGRID_SPACING;
 
 float Distance2_XZ(const T_Vector3D& a, const T_Vector3D& b)
 {
@@ -112,11 +113,11 @@ inline float Regular_Height(Height y, float x0, float z0, const T_Vector3D& poin
     return Plane_HeightAt(a, b, third, point);
 }
 
-float Table_Height(const T_HeightGrid& table, const T_Vector3D& point)
+float Table_Height(const T_HeightGrid& table, const T_Vertex_PNT1* grid, const T_Vector3D& point)
 {
-    const float* y = table.Y;
-    return Regular_Height([y](unsigned, unsigned, unsigned row, unsigned column) { return y[row * GRID_SIDE + column]; },
-                          table.X0, table.Z0, point);
+    return Regular_Height(
+        [grid](unsigned, unsigned, unsigned row, unsigned column) { return grid[row * GRID_SIDE + column].Position.y; },
+        table.X0, table.Z0, point);
 }
 
 // A cell's corners in the zone's array: (r - 1, c - 1), (r, c - 1), (r - 1, c), (r, c).
@@ -143,43 +144,50 @@ bool Grid_IsSorted(const T_Vertex_PNT1* grid)
 
 } // namespace
 
-void HeightGrid_Build(T_HeightGrid* out, const T_Vertex_PNT1* grid)
+void HeightGrid_Build(T_HeightGrid* out, const T_Vertex_PNT1* grid, bool onSpacing)
 {
-    out->Kind = Grid_IsSorted(grid) ? HEIGHTGRID_SORTED : HEIGHTGRID_SCAN;
-    out->X0 = grid[0].Position.x;
-    out->Z0 = grid[0].Position.z;
-    bool regular = out->Kind == HEIGHTGRID_SORTED;
-    for (unsigned r = 0; r < GRID_SIDE && regular; ++r)
-        for (unsigned c = 0; c < GRID_SIDE && regular; ++c) {
-            const T_Vector3D& p = grid[r * GRID_SIDE + c].Position;
-            regular = p.x == out->X0 + GRID_SPACING * float(c) && p.z == out->Z0 + GRID_SPACING * float(r);
-            out->Y[r * GRID_SIDE + c] = p.y;
-        }
-    if (regular)
-        out->Kind = HEIGHTGRID_REGULAR;
+    // A grid on the spacing is sorted when its row and column positions rise (they do but for
+    // coordinates near 2^24); such a grid is regular.
+    const float x0 = grid[0].Position.x, z0 = grid[0].Position.z;
+    bool sorted = true;
+    if (onSpacing)
+        for (unsigned i = 1; i < GRID_SIDE; ++i)
+            sorted &= (x0 + GRID_SPACING * float(i) > x0 + GRID_SPACING * float(i - 1)) &
+                      (z0 + GRID_SPACING * float(i) > z0 + GRID_SPACING * float(i - 1));
+    else
+        sorted = Grid_IsSorted(grid);
+    out->Kind = !sorted ? HEIGHTGRID_SCAN : onSpacing ? HEIGHTGRID_REGULAR : HEIGHTGRID_SORTED;
+    out->X0 = x0;
+    out->Z0 = z0;
 }
 
-void ZoneHeights_Build(T_ZoneHeights* out, const T_HeightGrid* tables, const uint32_t* leafGrid, uint32_t width)
+bool ZoneHeights_Create(T_ZoneHeights* out, uint32_t width)
 {
     const size_t squares = size_t(width) * width;
     out->Regular.assign(squares, 0);
-    out->Storage.assign(squares * ZONEHEIGHTS_SQUARE_FLOATS + 16, 0.0f);
-    float* cells = out->Storage.data();
+    // Left uninitialised: a square is read only once Regular says it is written.
+    out->Storage.reset(new (std::nothrow) float[squares * ZONEHEIGHTS_SQUARE_FLOATS + 16]);
+    if (!out->Storage)
+        return false;
+    float* cells = out->Storage.get();
     cells += (64 - reinterpret_cast<uintptr_t>(cells) % 64) % 64 / sizeof(float);
     out->Cells = cells;
-    for (size_t s = 0; s < squares; ++s) {
-        const T_HeightGrid& table = tables[leafGrid[s]];
-        const float x0 = OUTDOOR_SECTOR_SIZE * float(s % width), z0 = OUTDOOR_SECTOR_SIZE * float(s / width);
-        if (table.Kind != HEIGHTGRID_REGULAR || table.X0 != x0 || table.Z0 != z0)
-            continue;
-        out->Regular[s] = 1;
-        float* square = cells + s * ZONEHEIGHTS_SQUARE_FLOATS;
-        for (unsigned r = 1; r < GRID_SIDE; ++r)
-            for (unsigned c = 0; c < GRID_SIDE; ++c) {
-                square[((r - 1) * GRID_SIDE + c) * 2] = table.Y[(r - 1) * GRID_SIDE + c];
-                square[((r - 1) * GRID_SIDE + c) * 2 + 1] = table.Y[r * GRID_SIDE + c];
-            }
-    }
+    return true;
+}
+
+void ZoneHeights_Add(T_ZoneHeights* out, uint32_t width, uint32_t square, const T_HeightGrid& table,
+                     const T_Vertex_PNT1* grid)
+{
+    const float x0 = OUTDOOR_SECTOR_SIZE * float(square % width), z0 = OUTDOOR_SECTOR_SIZE * float(square / width);
+    if (!out->Cells || table.Kind != HEIGHTGRID_REGULAR || table.X0 != x0 || table.Z0 != z0)
+        return;
+    float* cells = out->Cells + size_t(square) * ZONEHEIGHTS_SQUARE_FLOATS;
+    for (unsigned r = 1; r < GRID_SIDE; ++r)
+        for (unsigned c = 0; c < GRID_SIDE; ++c) {
+            cells[((r - 1) * GRID_SIDE + c) * 2] = grid[(r - 1) * GRID_SIDE + c].Position.y;
+            cells[((r - 1) * GRID_SIDE + c) * 2 + 1] = grid[r * GRID_SIDE + c].Position.y;
+        }
+    out->Regular[square] = 1;
 }
 
 float COutdoor::Terrain_GetHeight(T_Vector3D point)
@@ -202,7 +210,7 @@ float COutdoor::Terrain_GetHeight(T_Vector3D point)
                                  OUTDOOR_SECTOR_SIZE * float(c), OUTDOOR_SECTOR_SIZE * float(r), point);
         // Only a leaf with a sector gets a regular table.
         if (HeightGrids[FoundNode].Kind == HEIGHTGRID_REGULAR)
-            return Table_Height(HeightGrids[FoundNode], point);
+            return Table_Height(HeightGrids[FoundNode], Nodes[FoundNode].Vertices[0], point);
     } else {
         Terrain_Check3DPoint(0, point);
     }
@@ -240,10 +248,10 @@ float COutdoor::Terrain_GetHeight(unsigned node, T_Vector3D point)
     const T_HeightGrid& table = HeightGrids[node];
     if (table.Kind == HEIGHTGRID_REGULAR) {
         const float x0 = table.X0, z0 = table.Z0;
-        const float* y = table.Y;
         return Grid_Height(
             [=](unsigned r, unsigned c) {
-                return T_Vector3D{x0 + GRID_SPACING * float(c), y[r * GRID_SIDE + c], z0 + GRID_SPACING * float(r)};
+                return T_Vector3D{x0 + GRID_SPACING * float(c), grid[r * GRID_SIDE + c].Position.y,
+                                  z0 + GRID_SPACING * float(r)};
             },
             [=](unsigned r) { return z0 + GRID_SPACING * float(r); },
             [=](unsigned, unsigned c) { return x0 + GRID_SPACING * float(c); }, point, Index_Guess(point.z - z0),

@@ -1,6 +1,7 @@
 // COutdoor: the zone file loader, its checks, and the five levels of detail of each sector.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -40,6 +41,84 @@ float Bytes_Float(const uint8_t* p)
 T_Vector3D Bytes_Vector(const uint8_t* p) { return {Bytes_Float(p), Bytes_Float(p + 4), Bytes_Float(p + 8)}; }
 
 bool Vector_IsFinite(const T_Vector3D& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Whether every vertex (r, c) of a grid lies exactly at (x0 + 2c, z0 + 2r) from vertex (0, 0).
+bool Grid_OnSpacing(const T_Vertex_PNT1* grid)
+{
+    const float x0 = grid[0].Position.x, z0 = grid[0].Position.z;
+    bool on = true;
+    for (unsigned r = 0; r < GRID_SIDE; ++r)
+        for (unsigned c = 0; c < GRID_SIDE; ++c) {
+            const T_Vector3D& p = grid[r * GRID_SIDE + c].Position;
+            on &= (p.x == x0 + HEIGHTGRID_SPACING * float(c)) & (p.z == z0 + HEIGHTGRID_SPACING * float(r));
+        }
+    return on;
+}
+
+// Reads a sector's 17 x 17 file vertices into grid with their texture coordinates; false when a value
+// is not finite (all exponent bits set: an infinity or a NaN). onSpacing as Grid_OnSpacing.
+bool Grid_ReadBytes(const uint8_t* p, T_Vertex_PNT1* grid, bool* onSpacing)
+{
+    bool finite = true;
+    for (unsigned v = 0; v < OUTDOOR_SECTOR_VERTICES; ++v, p += VERTEX_BYTES) {
+        const T_Vector3D position = Bytes_Vector(p), normal = Bytes_Vector(p + 12);
+        grid[v] = T_Vertex_PNT1{position, normal, position.x * TEXCOORD_SCALE, position.z * TEXCOORD_SCALE};
+        finite = finite && Vector_IsFinite(position) && Vector_IsFinite(normal);
+    }
+    *onSpacing = Grid_OnSpacing(grid);
+    return finite;
+}
+
+bool Host_IsLittleEndian()
+{
+    const uint32_t one = 1;
+    uint8_t first;
+    std::memcpy(&first, &one, 1);
+    return first == 1;
+}
+
+// Grid_ReadBytes where the host's floats are the file's (a test the compiler folds): one pass in which each
+// vertex is copied as stored, its six values are checked two at a time and its x and z compared with
+// the spacing, without branches.
+bool Grid_Read(const uint8_t* p, T_Vertex_PNT1* grid, bool* onSpacing)
+{
+    static_assert(offsetof(T_Vertex_PNT1, Position) == 0 && offsetof(T_Vertex_PNT1, Normal) == 12,
+                  "position and normal lie as in the file");
+    if (!Host_IsLittleEndian())
+        return Grid_ReadBytes(p, grid, onSpacing);
+    float x0, z0;
+    std::memcpy(&x0, p, 4);
+    std::memcpy(&z0, p + 8, 4);
+    float xs[GRID_SIDE];
+    for (unsigned c = 0; c < GRID_SIDE; ++c)
+        xs[c] = x0 + HEIGHTGRID_SPACING * float(c);
+    // An exponent of all ones carries into its float's sign bit when its lowest bit is added.
+    constexpr uint64_t EXPONENTS = 0x7F8000007F800000u, LOWEST = 0x0080000000800000u, SIGNS = 0x8000000080000000u;
+    uint64_t carries0 = 0, carries1 = 0, carries2 = 0;
+    unsigned off = 0;
+    for (unsigned r = 0; r < GRID_SIDE; ++r) {
+        const float zr = z0 + HEIGHTGRID_SPACING * float(r);
+        for (unsigned c = 0; c < GRID_SIDE; ++c, p += VERTEX_BYTES) {
+            uint64_t w0, w1, w2;
+            std::memcpy(&w0, p, 8);
+            std::memcpy(&w1, p + 8, 8);
+            std::memcpy(&w2, p + 16, 8);
+            carries0 |= (w0 & EXPONENTS) + LOWEST;
+            carries1 |= (w1 & EXPONENTS) + LOWEST;
+            carries2 |= (w2 & EXPONENTS) + LOWEST;
+            T_Vertex_PNT1& vertex = grid[r * GRID_SIDE + c];
+            std::memcpy(&vertex, p, VERTEX_BYTES);
+            float x, z;
+            std::memcpy(&x, p, 4);
+            std::memcpy(&z, p + 8, 4);
+            vertex.tu = x * TEXCOORD_SCALE;
+            vertex.tv = z * TEXCOORD_SCALE;
+            off |= unsigned(x != xs[c]) | unsigned(z != zr);
+        }
+    }
+    *onSpacing = off == 0;
+    return ((carries0 | carries1 | carries2) & SIGNS) == 0;
+}
 
 // k with n = 4^k, or -1 when n is not a power of four.
 int Count_Log4(uint32_t n)
@@ -167,7 +246,13 @@ bool COutdoor::Zone_Load(char* path)
     LeafGridWidth = width;
 
     Buffers_Lock();
-    std::vector<T_Vertex_PNT1> grid(OUTDOOR_SECTOR_VERTICES);
+    ZoneArrays_Create();
+    ZoneHeights = new (std::nothrow) T_ZoneHeights;
+    if (ZoneHeights && !ZoneHeights_Create(ZoneHeights, width)) {
+        delete ZoneHeights;
+        ZoneHeights = nullptr;
+    }
+    std::vector<T_Vertex_PNT1> scratch; // the grid of a sector that gets no storage, for its checks
     size_t offset = ZONE_HEADER_BYTES;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* record = &bytes[offset];
@@ -181,22 +266,22 @@ bool COutdoor::Zone_Load(char* path)
                 Logfile->Print("Zone %s: sector %u skipped: %u vertices, not 289\n", path, i, vertexCount);
             continue;
         }
-        bool finite = Vector_IsFinite(min) && Vector_IsFinite(max);
-        for (unsigned v = 0; v < OUTDOOR_SECTOR_VERTICES; ++v) {
-            const uint8_t* p = record + SECTOR_HEADER_BYTES + v * VERTEX_BYTES;
-            T_Vertex_PNT1& vertex = grid[v];
-            vertex.Position = Bytes_Vector(p);
-            vertex.Normal = Bytes_Vector(p + 12);
-            vertex.tu = vertex.Position.x * TEXCOORD_SCALE;
-            vertex.tv = vertex.Position.z * TEXCOORD_SCALE;
-            finite = finite && Vector_IsFinite(vertex.Position) && Vector_IsFinite(vertex.Normal);
+        // The grid goes straight into the storage of its leaf when the leaf is still free.
+        const bool boxFinite = Vector_IsFinite(min) && Vector_IsFinite(max);
+        const int leaf = boxFinite ? Leaf_Find(0, min, max) : -1;
+        T_Vertex_PNT1* storage =
+            leaf >= 0 && !Nodes[leaf].Vertices[0] ? Sector_Storage(Sector_Slot(unsigned(leaf))) : nullptr;
+        T_Vertex_PNT1* grid = storage;
+        if (!grid) {
+            scratch.resize(OUTDOOR_SECTOR_VERTICES);
+            grid = scratch.data();
         }
-        if (!finite) {
+        bool onSpacing = false;
+        if (!Grid_Read(record + SECTOR_HEADER_BYTES, grid, &onSpacing) || !boxFinite) {
             if (Logfile)
                 Logfile->Print("Zone %s: sector %u skipped: non-finite coordinates\n", path, i);
             continue;
         }
-        const int leaf = Leaf_Find(0, min, max);
         if (leaf < 0)
             continue; // fits no leaf: dropped without a message
         if (Nodes[leaf].Vertices[0]) {
@@ -204,12 +289,10 @@ bool COutdoor::Zone_Load(char* path)
                 Logfile->Print("Zone %s: sector %u skipped: leaf %d already holds a sector\n", path, i, leaf);
             continue;
         }
-        Sector_Build(unsigned(leaf), grid.data(), min.y, max.y);
+        if (storage)
+            Sector_Build(unsigned(leaf), storage, onSpacing, min.y, max.y);
     }
     Buffers_Unlock();
-    ZoneHeights = new (std::nothrow) T_ZoneHeights;
-    if (ZoneHeights)
-        ZoneHeights_Build(ZoneHeights, HeightGrids, LeafGrid, LeafGridWidth);
 
     if (Logfile)
         Logfile->Print("Zone %s Loaded ...\n", path);
@@ -287,54 +370,64 @@ int COutdoor::Leaf_Find(unsigned node, const T_Vector3D& min, const T_Vector3D& 
     return -1;
 }
 
-void COutdoor::Sector_Build(unsigned leaf, const T_Vertex_PNT1* grid, float minY, float maxY)
+void COutdoor::ZoneArrays_Create()
+{
+    ZoneArrays = new (std::nothrow) T_ZoneArrays;
+    if (!ZoneArrays)
+        return;
+    const size_t slots = size_t(LeafGridWidth) * LeafGridWidth;
+    for (size_t first = 0; first < slots; first += SECTOR_BUFFER_SLOTS) {
+        const size_t count = std::min<size_t>(SECTOR_BUFFER_SLOTS, slots - first);
+        // Left uninitialised: only the squares that receive a sector are written and read.
+        ZoneArrays->Blocks.push_back(new (std::nothrow) T_Vertex_PNT1[count * SECTOR_LEVEL_VERTICES]);
+    }
+    for (unsigned level = 0; level < OUTDOOR_LOD_COUNT; ++level) {
+        const unsigned n = 16u >> level;
+        ZoneArrays->Indices[level] = new (std::nothrow) uint16_t[n * n * 6];
+        if (ZoneArrays->Indices[level])
+            Indices_Fill(ZoneArrays->Indices[level], n);
+        else if (Logfile)
+            Logfile->Print("No Memory for LOD %u\n", level);
+    }
+}
+
+T_Vertex_PNT1* COutdoor::Sector_Storage(unsigned slot) const
+{
+    if (!ZoneArrays || slot / SECTOR_BUFFER_SLOTS >= ZoneArrays->Blocks.size())
+        return nullptr;
+    T_Vertex_PNT1* block = ZoneArrays->Blocks[slot / SECTOR_BUFFER_SLOTS];
+    return block ? block + size_t(slot % SECTOR_BUFFER_SLOTS) * SECTOR_LEVEL_VERTICES : nullptr;
+}
+
+void COutdoor::Sector_Build(unsigned leaf, T_Vertex_PNT1* levels, bool onSpacing, float minY, float maxY)
 {
     T_QuadNode& node = Nodes[leaf];
-    IDirect3DDevice9* device = Renderer ? Renderer->D3DDevice : nullptr;
+    // A sector without all its levels would be drawn or stitched from missing arrays.
     for (unsigned level = 0; level < OUTDOOR_LOD_COUNT; ++level) {
-        const unsigned n = 16u >> level, step = 16u / n, w = n + 1;
-        node.Vertices[level] = new (std::nothrow) T_Vertex_PNT1[w * w];
-        node.Indices[level] = new (std::nothrow) uint16_t[n * n * 6];
-        if (!node.Indices[level] && Logfile)
-            Logfile->Print("No Memory for LOD %u\n", level);
+        const unsigned w = (16u >> level) + 1;
         if (!StitchVertices[level])
             StitchVertices[level] = new (std::nothrow) T_Vertex_PNT1[w * w];
-        if (!node.Vertices[level] || !node.Indices[level] || !StitchVertices[level]) {
-            // A sector without all its levels would be drawn or stitched from missing arrays.
-            for (unsigned l = 0; l <= level; ++l) {
-                delete[] node.Vertices[l];
-                delete[] node.Indices[l];
-                node.Vertices[l] = nullptr;
-                node.Indices[l] = nullptr;
-                if (node.VertexBuffers[l])
-                    node.VertexBuffers[l]->Release();
-                node.VertexBuffers[l] = nullptr;
-            }
+        if (!StitchVertices[level] || !ZoneArrays->Indices[level])
             return;
-        }
-        for (unsigned r = 0; r < w; ++r)
+    }
+    IDirect3DDevice9* device = Renderer ? Renderer->D3DDevice : nullptr;
+    const unsigned slot = Sector_Slot(leaf);
+    for (unsigned level = 0; level < OUTDOOR_LOD_COUNT; ++level) {
+        const unsigned n = 16u >> level, step = 16u / n, w = n + 1;
+        T_Vertex_PNT1* vertices = levels + SECTOR_LEVEL_FIRST[level];
+        for (unsigned r = 0; level > 0 && r < w; ++r)
             for (unsigned c = 0; c < w; ++c)
-                node.Vertices[level][r * w + c] = grid[(r * step) * GRID_SIDE + c * step];
-        // Every sector's index list of a level is the same: made once, then copied.
-        static const std::vector<uint16_t>* const lists = [] {
-            static std::vector<uint16_t> made[OUTDOOR_LOD_COUNT];
-            for (unsigned l = 0; l < OUTDOOR_LOD_COUNT; ++l) {
-                made[l].resize((16u >> l) * (16u >> l) * 6);
-                Indices_Fill(made[l].data(), 16u >> l);
-            }
-            return made;
-        }();
-        std::memcpy(node.Indices[level], lists[level].data(), n * n * 6 * sizeof(uint16_t));
+                vertices[r * w + c] = levels[(r * step) * GRID_SIDE + c * step];
+        node.Vertices[level] = vertices;
+        node.Indices[level] = ZoneArrays->Indices[level];
 
         const UINT vertexBytes = w * w * sizeof(T_Vertex_PNT1);
         const UINT indexBytes = n * n * 6 * sizeof(uint16_t);
         if (device && SectorBuffers) {
-            const unsigned slot = Sector_Slot(leaf);
             T_SectorBuffers& shared = SectorBuffers[level];
             const size_t buffer = slot / SECTOR_BUFFER_SLOTS;
             if (buffer < shared.Buffers.size() && shared.Locked[buffer]) {
-                std::memcpy(shared.Locked[buffer] + Sector_BufferOffset(leaf, level), node.Vertices[level],
-                            vertexBytes);
+                std::memcpy(shared.Locked[buffer] + Sector_BufferOffset(leaf, level), vertices, vertexBytes);
                 node.VertexBuffers[level] = shared.Buffers[buffer];
                 node.VertexBuffers[level]->AddRef();
             }
@@ -350,5 +443,7 @@ void COutdoor::Sector_Build(unsigned leaf, const T_Vertex_PNT1* grid, float minY
     }
     node.Box.Min.y = minY;
     node.Box.Max.y = maxY;
-    HeightGrid_Build(&HeightGrids[leaf], grid);
+    HeightGrid_Build(&HeightGrids[leaf], levels, onSpacing);
+    if (ZoneHeights)
+        ZoneHeights_Add(ZoneHeights, LeafGridWidth, slot, HeightGrids[leaf], levels);
 }

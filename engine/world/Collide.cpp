@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/Math3D.h"
 #include "model/QuentaModel.h"
@@ -22,6 +23,9 @@ constexpr unsigned COLLIDE_ITERATIONS_MAX = 30;
 constexpr float COLLIDE_APPROACH_MIN = 0.0001f;
 // Radii further apart than this are tested against every triangle (see Sweep_Bounds).
 constexpr float COLLIDE_STRETCH_MAX = 100.0f;
+// Sweeps taken from one fill of CCollide::NearTriangles may wander this far (in radii) beyond the
+// first one's bounds.
+constexpr float NEAR_ROOM = 0.5f;
 
 float Vector_Length(T_Vector3D v) { return GetVectorLength(&v); }
 
@@ -39,6 +43,18 @@ bool Radius_IsValid(const T_Vector3D& radius)
 
 float Vector_Dot(const T_Vector3D& a, const T_Vector3D& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
+bool Bits_Same(const T_Vector3D& a, const T_Vector3D& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }
+
+// CCollide::RayPlaneDistance with the plane's normal . point given.
+inline float Ray_PlaneDistance(const T_Vector3D& origin, const T_Vector3D& direction, float planeDot,
+                               const T_Vector3D& planeNormal)
+{
+    const float along = Vector_Dot(planeNormal, direction);
+    if (along == 0.0f)
+        return -1.0f;
+    return -(Vector_Dot(planeNormal, origin) - planeDot) / along;
+}
+
 // The sphere from source, moved by distance along the unit direction, heads into contact.
 bool Contact_IsApproached(const T_Vector3D& contact, const T_Vector3D& source, const T_Vector3D& direction,
                           float distance)
@@ -50,17 +66,21 @@ bool Contact_IsApproached(const T_Vector3D& contact, const T_Vector3D& source, c
 }
 
 // The unit sphere at source moving along the unit direction: the smallest distance, at most
-// reach, at which it touches a corner or an edge of triangle a, b, c, and the point it touches.
-bool Sweep_EdgesAndCorners(T_Vector3D a, T_Vector3D b, T_Vector3D c, T_Vector3D source, T_Vector3D direction,
-                           float reach, float* distance, T_Vector3D* point)
+// reach, at which it touches a corner or an edge of the triangle, and the point it touches.
+bool Sweep_EdgesAndCorners(const T_TriangleInside& triangle, T_Vector3D source, T_Vector3D direction, float reach,
+                           float* distance, T_Vector3D* point)
 {
-    const T_Vector3D corners[3] = {a, b, c};
+    const T_Vector3D* corners = triangle.Corner;
     bool found = false;
     float best = reach;
     for (int i = 0; i < 3; ++i) {
         // |source + d * direction - corner| = 1
         const T_Vector3D m = source - corners[i];
-        const float half = Vector_Dot(direction, m), rest = Vector_Dot(m, m) - 1.0f;
+        const float half = Vector_Dot(direction, m);
+        // Moving away from the corner: d = -half - root is below 0 whatever the root.
+        if (half > 0.0f)
+            continue;
+        const float rest = Vector_Dot(m, m) - 1.0f;
         const float discriminant = half * half - rest;
         if (discriminant < 0.0f)
             continue;
@@ -73,12 +93,17 @@ bool Sweep_EdgesAndCorners(T_Vector3D a, T_Vector3D b, T_Vector3D c, T_Vector3D 
     }
     for (int i = 0; i < 3; ++i) {
         // The centre one radius from the edge's line, at a point between its two corners.
-        const T_Vector3D from = corners[i], edge = corners[(i + 1) % 3] - from, m = source - from;
-        const float ee = Vector_Dot(edge, edge), ed = Vector_Dot(edge, direction), em = Vector_Dot(edge, m);
+        const int next = (i + 1) % 3;
+        const T_Vector3D from = corners[i], edge = triangle.Edge[next], m = source - from;
+        const float ee = triangle.EdgeLength2[next], ed = Vector_Dot(edge, direction), em = Vector_Dot(edge, m);
         const float qa = ee - ed * ed; // the direction has length 1
         if (!(qa > 1e-12f * ee))
             continue; // along the edge: its corners meet the sphere first
         const float qb = ee * Vector_Dot(m, direction) - em * ed;
+        // Moving away from the edge's line: d = (-qb - root) / qa is below 0 whatever the root
+        // (qb / qa is far above the smallest normal float, so the quotient cannot round to -0).
+        if (qb > qa * 1e-30f)
+            continue;
         const float qc = ee * (Vector_Dot(m, m) - 1.0f) - em * em;
         const float discriminant = qb * qb - qa * qc;
         if (discriminant < 0.0f)
@@ -100,56 +125,93 @@ bool Sweep_EdgesAndCorners(T_Vector3D a, T_Vector3D b, T_Vector3D c, T_Vector3D 
 
 } // namespace
 
+struct CCollide::T_Triangle {
+    T_TriangleInside Inside; // the corners a, b, c and PointInPoly's data (Triangle_Plane)
+    T_Vector3D Raw;          // (b - a) x (c - a)
+    float Length2;           // of Raw
+    T_Vector3D Normal;       // Raw made unit (Triangle_Plane)
+    T_Plane Plane;           // CalcPlane(a, b, c) (Triangle_Plane)
+    float NormalDotA;        // Normal . a (Triangle_Plane)
+};
+
+struct CCollide::T_NearTriangle {
+    T_Triangle Triangle;
+    T_Vector3D Min, Max; // the tree's box of the triangle
+    bool PlaneReady;     // Triangle_Plane done
+};
+
+// What the triangle test needs before its first rejections.
+void CCollide::Triangle_Corners(T_Triangle& t, const T_Vector3D& a, const T_Vector3D& b, const T_Vector3D& c)
+{
+    t.Inside.Corner[0] = a;
+    t.Inside.Corner[1] = b;
+    t.Inside.Corner[2] = c;
+    const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+    const float vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+    t.Raw = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
+    t.Length2 = t.Raw.x * t.Raw.x + t.Raw.y * t.Raw.y + t.Raw.z * t.Raw.z;
+}
+
+// The rest, for a triangle of Length2 above 0.
+void CCollide::Triangle_Plane(T_Triangle& t)
+{
+    const T_Vector3D a = t.Inside.Corner[0], b = t.Inside.Corner[1], c = t.Inside.Corner[2];
+    t.Normal = t.Raw * (1.0f / std::sqrt(t.Length2));
+    t.NormalDotA = Vector_Dot(t.Normal, a);
+    t.Plane = {t.Normal.x, t.Normal.y, t.Normal.z, -t.NormalDotA};
+    TriangleInside_Prepare(&t.Inside, a, b, c);
+}
+
 CCollide::CCollide() = default;
 
 CCollide::~CCollide() = default;
+
+CCollide::CCollide(const CCollide& other) = default;
+
+CCollide& CCollide::operator=(const CCollide& other) = default;
 
 void CCollide::Set_Gravity(float x, float y, float z) { Gravity = {x, y, z}; }
 
 float CCollide::RayPlaneDistance(T_Vector3D origin, T_Vector3D direction, T_Vector3D planePoint,
                                  T_Vector3D planeNormal)
 {
-    const float along = DotProduct(&planeNormal, &direction);
-    if (along == 0.0f)
-        return -1.0f;
-    return -(DotProduct(&planeNormal, &origin) - DotProduct(&planeNormal, &planePoint)) / along;
+    return Ray_PlaneDistance(origin, direction, Vector_Dot(planeNormal, planePoint), planeNormal);
 }
 
-bool CCollide::Triangle_Test(const T_Vector3D& a, const T_Vector3D& b, const T_Vector3D& c,
-                             const T_Vector3D& source, float reach, const T_Vector3D& direction)
+bool CCollide::Triangle_Test(T_Triangle& t, bool& planeReady, const T_Vector3D& source, float reach,
+                             const T_Vector3D& direction)
 {
     // The plane of CalcPlane(a, b, c), with the cheap rejections made before its square root.
-    // Written out: most triangles of a list end here, and the calls would cost more than the sums.
-    const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
-    const float vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
-    T_Vector3D n = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
-    const float length2 = n.x * n.x + n.y * n.y + n.z * n.z;
     // A triangle of zero area has no plane to block with.
-    if (!(length2 > 0.0f))
+    if (!(t.Length2 > 0.0f))
         return true;
+    const T_Vector3D& a = t.Inside.Corner[0];
     // The centre's plane value times |n|.
-    const float side = n.x * (source.x - a.x) + n.y * (source.y - a.y) + n.z * (source.z - a.z);
+    const float side = t.Raw.x * (source.x - a.x) + t.Raw.y * (source.y - a.y) + t.Raw.z * (source.z - a.z);
     // Seen from behind it never blocks.
     if (side < 0.0f)
         return true;
     // A plane farther from the centre than the sphere's radius plus the movement can be neither
     // overlapped nor reached, so the rest of the test could not record anything.
     const float reachable = 1.0f + reach + COLLIDE_EPSILON;
-    if (side * side > reachable * reachable * length2)
+    if (side * side > reachable * reachable * t.Length2)
         return true;
-    n = n * (1.0f / std::sqrt(length2));
-    T_Plane plane = {n.x, n.y, n.z, -Vector_Dot(n, a)};
+    if (!planeReady) {
+        Triangle_Plane(t);
+        planeReady = true;
+    }
+    const T_Vector3D n = t.Normal;
 
     T_Vector3D sphereHit = source - n; // the sphere's point nearest to the plane
     T_Vector3D planeHit;
     float distance;
-    const bool cut = BackFace(&sphereHit, &plane);
+    const bool cut = BackFace(&sphereHit, &t.Plane);
     if (cut) {
         // The plane cuts the sphere: the foot of the perpendicular from the centre.
-        distance = RayPlaneDistance(sphereHit, n, a, n);
+        distance = Ray_PlaneDistance(sphereHit, n, t.NormalDotA, n);
         planeHit = sphereHit + n * distance;
     } else {
-        distance = RayPlaneDistance(sphereHit, direction, a, n);
+        distance = Ray_PlaneDistance(sphereHit, direction, t.NormalDotA, n);
         // All but parallel to the plane counts as parallel rather than meeting it at infinity.
         if (!std::isfinite(distance))
             distance = -1.0f;
@@ -157,10 +219,9 @@ bool CCollide::Triangle_Test(const T_Vector3D& a, const T_Vector3D& b, const T_V
     }
 
     T_Vector3D polyHit = planeHit;
-    T_Vector3D corners[3] = {a, b, c};
-    const bool inside = PointInPoly(planeHit, 3, corners);
+    const bool inside = TriangleInside_Test(t.Inside, planeHit);
     if (!inside)
-        polyHit = ClosestPointInPoly(a, b, c, planeHit);
+        polyHit = ClosestPointInPoly(a, t.Inside.Corner[1], t.Inside.Corner[2], planeHit);
 
     // Only a plane that cuts the sphere can hold an overlap, and then planeHit is the foot of the
     // perpendicular, so polyHit is the triangle's point nearest to the centre.
@@ -196,7 +257,7 @@ bool CCollide::Triangle_Test(const T_Vector3D& a, const T_Vector3D& b, const T_V
     if (!inside) {
         if (!cut && n.x * direction.x + n.y * direction.y + n.z * direction.z > -COLLIDE_APPROACH_MIN)
             distance = -1.0f;
-        else if (Sweep_EdgesAndCorners(a, b, c, source, direction, reach, &distance, &polyHit))
+        else if (Sweep_EdgesAndCorners(t.Inside, source, direction, reach, &distance, &polyHit))
             sphereHit = polyHit - direction * distance;
         else
             distance = -1.0f;
@@ -234,7 +295,10 @@ void CCollide::Triangles_Test(Vertex* vertices, uint16_t* indices, unsigned tria
                 p = CalcVertex(&p, &position, &angles);
             corner[c] = {p.x / Radius.x, p.y / Radius.y, p.z / Radius.z};
         }
-        if (!Triangle_Test(corner[0], corner[1], corner[2], source, reach, direction))
+        T_Triangle triangle;
+        Triangle_Corners(triangle, corner[0], corner[1], corner[2]);
+        bool planeReady = false;
+        if (!Triangle_Test(triangle, planeReady, source, reach, direction))
             return;
     }
 }
@@ -253,6 +317,66 @@ void CCollide::Tree_Test(const CCollideTree* tree, Vertex* vertices, uint16_t* i
     tree->Query(query, Candidates);
     Triangles_Test(vertices, indices, unsigned(Candidates.size()), Candidates.data(), source, velocity, position,
                    angles);
+}
+
+void CCollide::Sector_Test(const CCollideTree* tree, T_Sector& sector, T_Vector3D source, T_Vector3D velocity)
+{
+    const T_Vector3D zero = {0.0f, 0.0f, 0.0f};
+    T_CollideQuery query;
+    if (!tree->Matches(sector.Vertices, sector.SolidTriangles, sector.SolidCount) ||
+        !Sweep_Bounds(source, velocity, zero, zero, &query)) {
+        Triangles_Test(sector.Vertices, sector.SolidTriangles, sector.SolidCount, nullptr, source, velocity, zero,
+                       zero);
+        return;
+    }
+    const bool held = NearTree == tree->Serial() && Bits_Same(NearRadius, Radius) && query.Min.x >= NearMin.x &&
+                      query.Min.y >= NearMin.y && query.Min.z >= NearMin.z && query.Max.x <= NearMax.x &&
+                      query.Max.y <= NearMax.y && query.Max.z <= NearMax.z;
+    if (!held)
+        Near_Fill(tree, sector, query);
+    // Every triangle whose box meets the query also meets NearMin .. NearMax, which holds it: the
+    // same triangles in the same order as the tree's answer.
+    T_Vector3D direction = velocity;
+    NormVector(&direction);
+    const float reach = GetVectorLength(&velocity);
+    for (T_NearTriangle& kept : NearTriangles) {
+        if (!CollideQuery_Meets(kept.Min, kept.Max, query))
+            continue;
+        ++TrianglesTested;
+        if (!Triangle_Test(kept.Triangle, kept.PlaneReady, source, reach, direction))
+            return;
+    }
+}
+
+void CCollide::Near_Fill(const CCollideTree* tree, T_Sector& sector, const T_CollideQuery& query)
+{
+    // Room for a few moves of a walking player around the sweep.
+    const T_Vector3D room = Radius * NEAR_ROOM;
+    T_CollideQuery wide = {};
+    wide.Min = query.Min - room;
+    wide.Max = query.Max + room;
+    wide.Near = false;
+    Candidates.clear();
+    tree->Query_Entries(wide, Candidates);
+    NearTriangles.resize(Candidates.size());
+    for (size_t i = 0; i < Candidates.size(); ++i) {
+        const uint32_t entry = Candidates[i];
+        const uint16_t* index = sector.SolidTriangles + 3 * size_t(tree->Entry_Triangle(entry));
+        T_Vector3D corner[3];
+        for (unsigned c = 0; c < 3; ++c) {
+            const T_Vector3D p = sector.Vertices[index[c]].Position;
+            corner[c] = {p.x / Radius.x, p.y / Radius.y, p.z / Radius.z};
+        }
+        T_NearTriangle& kept = NearTriangles[i];
+        Triangle_Corners(kept.Triangle, corner[0], corner[1], corner[2]);
+        kept.PlaneReady = false; // until a sweep gets past the first rejections
+        kept.Min = tree->Entry_Min(entry);
+        kept.Max = tree->Entry_Max(entry);
+    }
+    NearTree = tree->Serial();
+    NearRadius = Radius;
+    NearMin = wide.Min;
+    NearMax = wide.Max;
 }
 
 bool CCollide::Sweep_Bounds(T_Vector3D source, T_Vector3D velocity, T_Vector3D position, T_Vector3D angles,
@@ -341,7 +465,7 @@ T_Vector3D CCollide::GetPlayerWorldCollision(CWorld* world, unsigned sector, T_V
         Embedded = false;
 
         if (sectorTree)
-            Tree_Test(sectorTree, room.Vertices, room.SolidTriangles, room.SolidCount, s, v, zero, zero);
+            Sector_Test(sectorTree, room, s, v);
         else
             GetCollideDatas(room.Vertices, room.SolidTriangles, room.SolidCount, s, v, zero, zero);
         const T_Vector3D player = s * Radius;
@@ -390,7 +514,7 @@ T_Vector3D CCollide::GetPlayerWorldCollision(CWorld* world, unsigned sector, T_V
         // the sphere's centre, and keep what remains of the movement along that plane.
         const T_Vector3D contact = NearestPolyHit;
         const T_Vector3D normal = newS - contact;
-        const float t = RayPlaneDistance(d, normal, contact, normal);
+        const float t = Ray_PlaneDistance(d, normal, Vector_Dot(normal, contact), normal);
         const T_Vector3D newD = std::isfinite(t) ? d + normal * t : d;
         const T_Vector3D newV = newD - contact;
         s = newS;

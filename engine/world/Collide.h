@@ -9,6 +9,7 @@
 
 class CCollideTree;
 class CWorld;
+struct T_Sector;
 struct T_CollideQuery;
 
 // Every member from NearestDistance to EmbeddedNormal is in ellipsoid space: world coordinates
@@ -32,8 +33,8 @@ public:
 
     CCollide();
     ~CCollide();
-    CCollide& operator=(const CCollide& other) = default;
-    CCollide(const CCollide& other) = default;
+    CCollide& operator=(const CCollide& other);
+    CCollide(const CCollide& other);
 
     void Set_Gravity(float x, float y, float z);
 
@@ -68,11 +69,18 @@ public:
                           T_Vector3D velocity, T_Vector3D position, T_Vector3D angles);
 
 private:
+    struct T_Triangle;     // one triangle in ellipsoid space and what the test derives from its corners
+    struct T_NearTriangle; // a triangle of NearTriangles with its box in the tree
+    // What the test needs of the corners a, b, c before its first rejections, and the rest of it,
+    // for a triangle of Length2 above 0.
+    static void Triangle_Corners(T_Triangle& t, const T_Vector3D& a, const T_Vector3D& b, const T_Vector3D& c);
+    static void Triangle_Plane(T_Triangle& t);
     T_Vector3D EmbeddedPush = {}; // unit direction from the overlapped point to the centre
-    // One triangle, already in ellipsoid space, with the length of the movement and its unit
-    // direction; false when an overlap was found and the rest of the list is to be skipped.
-    bool Triangle_Test(const T_Vector3D& a, const T_Vector3D& b, const T_Vector3D& c, const T_Vector3D& source,
-                       float reach, const T_Vector3D& direction);
+    // One triangle, with the length of the movement and its unit direction; false when an overlap
+    // was found and the rest of the list is to be skipped. Triangle_Plane is done on the way when
+    // needed and not planeReady, which then turns true.
+    bool Triangle_Test(T_Triangle& triangle, bool& planeReady, const T_Vector3D& source, float reach,
+                       const T_Vector3D& direction);
     // The triangles order[0 .. triangleCount - 1] of the list, or the first triangleCount when order
     // is null.
     template <typename Vertex>
@@ -83,9 +91,19 @@ private:
     template <typename Vertex>
     void Tree_Test(const CCollideTree* tree, Vertex* vertices, uint16_t* indices, unsigned triangleCount,
                    T_Vector3D source, T_Vector3D velocity, T_Vector3D position, T_Vector3D angles);
+    // Tree_Test for a sector's solid triangles (placed where they are), through NearTriangles.
+    void Sector_Test(const CCollideTree* tree, T_Sector& sector, T_Vector3D source, T_Vector3D velocity);
+    // Fills NearTriangles with the tree's triangles near the query and more around it.
+    void Near_Fill(const CCollideTree* tree, T_Sector& sector, const T_CollideQuery& query);
     // The query, in the list's own space (placed by position and angles), that holds every triangle
     // point the sweep could record, with room for rounding; false when it cannot be bounded.
     bool Sweep_Bounds(T_Vector3D source, T_Vector3D velocity, T_Vector3D position, T_Vector3D angles,
                       T_CollideQuery* query) const;
     std::vector<uint32_t> Candidates; // scratch of Tree_Test
+    // Successive sweeps of a walking player lie close together: NearTriangles holds, prepared in
+    // ellipsoid space for NearRadius, every triangle of one tree (by Serial; 0 none) whose box meets
+    // NearMin .. NearMax, in list order. A sweep whose query lies inside takes its triangles from here.
+    std::vector<T_NearTriangle> NearTriangles;
+    uint64_t NearTree = 0;
+    T_Vector3D NearRadius = {}, NearMin = {}, NearMax = {};
 };

@@ -2,6 +2,7 @@
 #include "world/CollideTreeInternal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -18,34 +19,14 @@ constexpr unsigned QUERY_STACK = 96;
 constexpr float MARGIN_OF_SIZE = 1e-3f;
 constexpr float MARGIN_OF_COORDINATE = 1e-5f;
 
+std::atomic<uint64_t> BuildsStarted{0};
+
 float Axis(const T_Vector3D& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
 void Box_Grow(T_Vector3D& min, T_Vector3D& max, const T_Vector3D& p)
 {
     min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
     max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
-}
-
-inline bool Box_Meets(const T_Vector3D& min, const T_Vector3D& max, const T_CollideQuery& query)
-{
-    return min.x <= query.Max.x && max.x >= query.Min.x && min.y <= query.Max.y && max.y >= query.Min.y &&
-           min.z <= query.Max.z && max.z >= query.Min.z;
-}
-
-inline float Gap(float min, float max, float at) { return at < min ? min - at : at > max ? at - max : 0.0f; }
-
-// The box meets the query's box and, when the query asks, lies within its reach of its centre.
-inline bool Box_IsNear(const T_Vector3D& min, const T_Vector3D& max, const T_CollideQuery& query)
-{
-    if (!Box_Meets(min, max, query))
-        return false;
-    if (!query.Near)
-        return true;
-    const T_Vector3D& c = query.Centre;
-    const float dx = Gap(min.x, max.x, c.x) * query.Scale.x;
-    const float dy = Gap(min.y, max.y, c.y) * query.Scale.y;
-    const float dz = Gap(min.z, max.z, c.z) * query.Scale.z;
-    return dx * dx + dy * dy + dz * dz <= query.Reach * query.Reach;
 }
 
 float Box_Area(const T_Vector3D& min, const T_Vector3D& max)
@@ -65,6 +46,7 @@ void CCollideTree::Build(const void* vertices, unsigned stride, unsigned vertexC
     Vertices = vertices;
     Indices = indices;
     Count = triangleCount;
+    BuildSerial = ++BuildsStarted;
     if (!vertices || !indices)
         return;
     const auto* bytes = static_cast<const unsigned char*>(vertices);
@@ -185,27 +167,41 @@ bool CCollideTree::Matches(const void* vertices, const uint16_t* indices, unsign
     return vertices == Vertices && indices == Indices && triangleCount == Count;
 }
 
-void CCollideTree::Query(const T_CollideQuery& query, std::vector<uint32_t>& out) const
+void CCollideTree::Entries_Find(const T_CollideQuery& query, std::vector<uint32_t>& out) const
 {
     if (Nodes.empty())
         return;
-    const size_t first = out.size();
     uint32_t stack[QUERY_STACK];
     unsigned depth = 0;
     stack[depth++] = 0;
     while (depth) {
         const T_Node& node = Nodes[stack[--depth]];
-        if (!Box_Meets(node.Min, node.Max, query))
+        if (!CollideQuery_MeetsBox(node.Min, node.Max, query))
             continue;
         if (node.Count) {
             for (uint32_t i = node.First; i < node.First + node.Count; ++i)
-                if (Box_IsNear(Boxes[2 * i], Boxes[2 * i + 1], query))
-                    out.push_back(Order[i]);
+                if (CollideQuery_Meets(Boxes[2 * i], Boxes[2 * i + 1], query))
+                    out.push_back(i);
             continue;
         }
         stack[depth++] = node.First;
         stack[depth++] = uint32_t(&node - Nodes.data()) + 1;
     }
+}
+
+void CCollideTree::Query(const T_CollideQuery& query, std::vector<uint32_t>& out) const
+{
+    const size_t first = out.size();
+    Entries_Find(query, out);
+    for (size_t i = first; i < out.size(); ++i)
+        out[i] = Order[out[i]];
     // The collision tests candidates in list order, as the full list would.
     std::sort(out.begin() + first, out.end());
+}
+
+void CCollideTree::Query_Entries(const T_CollideQuery& query, std::vector<uint32_t>& out) const
+{
+    const size_t first = out.size();
+    Entries_Find(query, out);
+    std::sort(out.begin() + first, out.end(), [this](uint32_t a, uint32_t b) { return Order[a] < Order[b]; });
 }

@@ -32,8 +32,18 @@ public:
     // Appends to out, in ascending order, every triangle whose box meets the query (touching counts).
     // A query with a NaN value meets nothing; callers that cannot rule NaN out test every triangle.
     void Query(const T_CollideQuery& query, std::vector<uint32_t>& out) const;
+    // The same as entries of the tree, in the ascending order of their triangles: Entry_Triangle
+    // tells the triangle, Entry_Min and Entry_Max its box, with which CollideQuery_Meets answers as
+    // Query does.
+    void Query_Entries(const T_CollideQuery& query, std::vector<uint32_t>& out) const;
+    uint32_t Entry_Triangle(uint32_t entry) const { return Order[entry]; }
+    const T_Vector3D& Entry_Min(uint32_t entry) const { return Boxes[2 * size_t(entry)]; }
+    const T_Vector3D& Entry_Max(uint32_t entry) const { return Boxes[2 * size_t(entry) + 1]; }
 
     unsigned TriangleCount() const { return Count; }
+    // Different for every Build of any tree, so that what was taken from one build is never
+    // mistaken for another's; 0 before the first.
+    uint64_t Serial() const { return BuildSerial; }
 
 private:
     struct T_Node {
@@ -45,6 +55,8 @@ private:
         T_Vector3D Min, Max, Centre;
         uint32_t Triangle;
     };
+    // Appends the entries of every leaf item that meets the query, in tree order.
+    void Entries_Find(const T_CollideQuery& query, std::vector<uint32_t>& out) const;
     // Builds the node of items[begin, end) and those below it; returns its index.
     uint32_t Node_Build(std::vector<T_Item>& items, uint32_t begin, uint32_t end, unsigned depth);
     // Turns the node just added into the leaf of items[begin, end).
@@ -57,4 +69,27 @@ private:
     const void* Vertices = nullptr;
     const uint16_t* Indices = nullptr;
     unsigned Count = 0;
+    uint64_t BuildSerial = 0;
 };
+
+inline bool CollideQuery_MeetsBox(const T_Vector3D& min, const T_Vector3D& max, const T_CollideQuery& query)
+{
+    return min.x <= query.Max.x && max.x >= query.Min.x && min.y <= query.Max.y && max.y >= query.Min.y &&
+           min.z <= query.Max.z && max.z >= query.Min.z;
+}
+
+inline float CollideQuery_Gap(float min, float max, float at) { return at < min ? min - at : at > max ? at - max : 0.0f; }
+
+// The box meets the query's box and, when the query asks, lies within its reach of its centre.
+inline bool CollideQuery_Meets(const T_Vector3D& min, const T_Vector3D& max, const T_CollideQuery& query)
+{
+    if (!CollideQuery_MeetsBox(min, max, query))
+        return false;
+    if (!query.Near)
+        return true;
+    const T_Vector3D& c = query.Centre;
+    const float dx = CollideQuery_Gap(min.x, max.x, c.x) * query.Scale.x;
+    const float dy = CollideQuery_Gap(min.y, max.y, c.y) * query.Scale.y;
+    const float dz = CollideQuery_Gap(min.z, max.z, c.z) * query.Scale.z;
+    return dx * dx + dy * dy + dz * dz <= query.Reach * query.Reach;
+}

@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cfloat>
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 #include "OutdoorFixtures.h"
@@ -281,8 +283,17 @@ TEST(ZoneLoad, BadSectorsAreSkippedWithALogLine)
          "sector 0 skipped: non-finite coordinates"},
         {"infinite normal", [](std::vector<T_ZoneSector>& s) { s[3].Vertices[0].Normal.x = -INFINITY; }, 2,
          "sector 3 skipped: non-finite coordinates"},
+        {"infinite z", [](std::vector<T_ZoneSector>& s) { s[0].Vertices[150].Position.z = INFINITY; }, 3,
+         "sector 0 skipped: non-finite coordinates"},
         {"second sector on a leaf", [](std::vector<T_ZoneSector>& s) { s[3] = s[0]; }, 2,
          "sector 3 skipped: leaf 3 already holds a sector"},
+        // The record's last value counts; the largest and the smallest finite values do not.
+        {"NaN in the last value, extremes elsewhere",
+         [](std::vector<T_ZoneSector>& s) {
+             s[2].Vertices[288].Normal.z = std::nanf("");
+             s[0].Vertices[7].Normal = {FLT_MAX, -FLT_MAX, std::numeric_limits<float>::denorm_min()};
+         },
+         1, "sector 2 skipped: non-finite coordinates"},
     };
     for (const SkipCase& sc : cases) {
         SCOPED_TRACE(sc.name);

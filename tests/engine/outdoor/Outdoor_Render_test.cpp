@@ -87,6 +87,33 @@ TEST_F(TerrainPass, TheLoaderBuildsOneSharedVertexBufferAndOneSharedIndexBufferP
     EXPECT_EQ(Device->Count("CreateIndexBuffer"), 5u);
 }
 
+// 4 096 squares fill four buffers a level; square s sits in buffer s / 1024 at place s % 1024, and
+// its CPU copies in the loader's blocks of the same 1 024 squares.
+TEST_F(TerrainPass, ZonesOfMoreThan1024SquaresSpreadEachLevelOverBuffersOf1024)
+{
+    Zone_Setup(64);
+    for (unsigned level = 0; level < 5; ++level) {
+        SCOPED_TRACE(level);
+        const unsigned w = (16u >> level) + 1;
+        std::set<IDirect3DVertexBuffer9*> buffers;
+        for (unsigned square : {0u, 1u, 1023u, 1024u, 2047u, 2048u, 3071u, 3072u, 4095u}) {
+            const unsigned row = square / 64, column = square % 64;
+            const T_QuadNode& leaf = Terrain.Nodes[Leaf_At(Terrain, 32.0f * column + 16, 32.0f * row + 16)];
+            ASSERT_NE(leaf.Vertices[level], nullptr) << square;
+            const T_Vector3D first = leaf.Vertices[level][0].Position, last = leaf.Vertices[level][w * w - 1].Position;
+            EXPECT_TRUE(first.x == 32.0f * column && first.z == 32.0f * row) << square;
+            EXPECT_TRUE(last.x == 32.0f * column + 32 && last.z == 32.0f * row + 32) << square;
+            auto* buffer = dynamic_cast<CMemoryVertexBuffer*>(leaf.VertexBuffers[level]);
+            ASSERT_NE(buffer, nullptr);
+            ASSERT_EQ(buffer->Data.size(), 1024 * w * w * 32);
+            EXPECT_EQ(0, std::memcmp(buffer->Data.data() + (square % 1024) * w * w * 32, leaf.Vertices[level], w * w * 32))
+                << square;
+            buffers.insert(buffer);
+        }
+        EXPECT_EQ(buffers.size(), 4u);
+    }
+}
+
 TEST_F(TerrainPass, AFrameWithEverySectorBehindTheCameraDrawsTheSkyAndNoTerrain)
 {
     Zone_Setup(2);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -257,6 +258,80 @@ TEST_F(CollideBroadPhase, RandomMovesEndToTheBitWhereTestingEveryTriangleEnds)
     ASSERT_TRUE(World_Load(rooms, "./", "collide_rooms.wld", camera));
     ASSERT_EQ(rooms.SectorCount, 1u);
     Moves_CompareWithEveryTriangle(rooms, 10000, 32);
+}
+
+// The box-rooms level lifted by lift, written to file and loaded.
+std::unique_ptr<CWorld> Rooms_Load(const char* file, float lift, CCamera& camera, CDX& dx)
+{
+    T_WorldSource source = WorldSource_Rooms(1, 5);
+    for (T_WorldSourceVertex& vertex : source.Sectors[0].Vertices)
+        vertex.Position.y += lift;
+    auto world = std::make_unique<CWorld>();
+    world->SetRenderer(&dx);
+    std::string folder = "./", name = file;
+    if (!WorldFile_Write(file, source) || !world->Load(&folder[0], &name[0], &camera))
+        return nullptr;
+    return world;
+}
+
+// Walks of short consecutive moves (what the broad phase keeps nearby triangles for) through the
+// same places of two worlds that differ only in their height, with one pair of collisions: in
+// turn, after the world walked last is gone and another loaded (perhaps at its addresses), and
+// with the player's radii changing every 250 moves. Every move ends to the bit where testing every
+// triangle ends.
+TEST_F(CollideBroadPhase, WalksAcrossWorldsAndRadiiEndToTheBitWhereTestingEveryTriangleEnds)
+{
+    CCamera camera;
+    std::unique_ptr<CWorld> low = Rooms_Load("collide_walk_low.wld", 0.0f, camera, Dx);
+    std::unique_ptr<CWorld> high = Rooms_Load("collide_walk_high.wld", 0.3f, camera, Dx);
+    ASSERT_TRUE(low && high);
+    CCollide broad, every;
+    every.BroadPhase = false;
+    const T_Vector3D radii[] = {PLAYER, {0.3f, 0.7f, 0.3f}};
+    struct T_Walker {
+        T_Vector3D At[2]; // in the high world, then in the low one
+        float Heading;
+    };
+    std::vector<T_Walker> walkers;
+    for (int w = 0; w < 6; ++w) {
+        const T_Vector3D start = {4.0f + 8.0f * float(w % 5), 1.5f, 4.0f + float(w) * 0.5f};
+        walkers.push_back({{start, start}, float(w)});
+    }
+    std::mt19937 random(41);
+    std::uniform_real_distribution<float> turn(-0.4f, 0.4f), pace(0.0f, 0.12f);
+    unsigned blocked = 0;
+    // Each walker in turn, first to last or last to first, in the high world and the low one or
+    // in the low one only.
+    const auto Walk = [&](unsigned moves, bool bothWorlds, bool lastFirst) {
+        for (size_t w = 0; w < walkers.size(); ++w) {
+            T_Walker& walker = walkers[lastFirst ? walkers.size() - 1 - w : w];
+            for (unsigned move = 0; move < moves; ++move) {
+                walker.Heading += turn(random);
+                const T_Vector3D step = {std::sin(walker.Heading) * pace(random), 0.0f,
+                                         std::cos(walker.Heading) * pace(random)};
+                const T_Vector3D radius = radii[move / 250 % 2];
+                for (int k = bothWorlds ? 0 : 1; k < 2; ++k) {
+                    CWorld& world = k ? *low : *high;
+                    T_Vector3D& at = walker.At[k];
+                    const T_Vector3D a = broad.GetPlayerWorldCollision(&world, 0, at, at + step, radius);
+                    const T_Vector3D b = every.GetPlayerWorldCollision(&world, 0, at, at + step, radius);
+                    ASSERT_TRUE(Bits_Same(a, b)) << "move " << move << " in world " << k << " from (" << at.x
+                                                 << ", " << at.y << ", " << at.z << ")";
+                    ASSERT_TRUE(Bits_Same(broad.NearestPolyHit, every.NearestPolyHit)) << "move " << move;
+                    const float wanted = std::hypot(step.x, step.z), got = std::hypot(b.x - at.x, b.z - at.z);
+                    blocked += got < 0.9f * wanted; // stopped or turned by a wall or a step
+                    at = a;
+                }
+            }
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(Walk(600, true, false));
+    // The low world, walked last, gone; in its place one as high as the other.
+    low.reset();
+    low = Rooms_Load("collide_walk_third.wld", 0.3f, camera, Dx);
+    ASSERT_TRUE(low);
+    ASSERT_NO_FATAL_FAILURE(Walk(300, false, true));
+    EXPECT_GT(blocked, 500u) << "too few moves met walls and steps";
 }
 
 // A world file may hold coordinates that are not finite; the sector's list is then tested in full.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -563,6 +564,45 @@ TEST(CollideTriangles, MeshTrianglesArePlacedByPositionAndRotation)
             EXPECT_TRUE(Vector_Near(collide.NearestPolyHit, {3.0f, 0.0f, 0.0f}, 1e-5f));
         }
     }
+}
+
+// The triangle test asks TriangleInside_Test, prepared once per triangle, instead of PointInPoly:
+// points inside, on and a hair beside the edges of ordinary, sliver, collinear, one-point and
+// non-finite triangles get the same answer from both.
+TEST(CollideTriangles, PreparedInsideTestAnswersAsPointInPoly)
+{
+    std::mt19937 random(12);
+    std::uniform_real_distribution<float> coordinate(-50.0f, 50.0f), weight(-0.2f, 1.2f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    unsigned inside = 0, outside = 0;
+    for (int t = 0; t < 4000; ++t) {
+        T_Vector3D corners[3];
+        for (T_Vector3D& c : corners)
+            c = {coordinate(random), coordinate(random), coordinate(random)};
+        switch (t % 8) {
+        case 5: corners[2] = corners[0] + (corners[1] - corners[0]) * 0.3f; break;      // collinear
+        case 6: corners[2] = corners[0] + (corners[1] - corners[0]) * 1e-4f + T_Vector3D{0, 1e-4f, 0}; break;
+        case 7: corners[1] = corners[2] = corners[0]; break;                         // one point
+        }
+        if (t == 4000 - 1)
+            corners[1].y = nan;
+        T_TriangleInside prepared;
+        TriangleInside_Prepare(&prepared, corners[0], corners[1], corners[2]);
+        const T_Vector3D ab = corners[1] - corners[0], ac = corners[2] - corners[0];
+        for (int k = 0; k < 24; ++k) {
+            float u = weight(random), v = weight(random);
+            if (k % 4 == 1)
+                v = 1.0f - u; // on the edge b - c, give or take rounding
+            else if (k % 4 == 2)
+                v = std::nextafter(0.0f, k % 8 < 4 ? 1.0f : -1.0f) * 1e30f; // a hair either side of a - b
+            T_Vector3D p = corners[0] + ab * u + ac * v;
+            const bool expected = PointInPoly(p, 3, corners);
+            ASSERT_EQ(TriangleInside_Test(prepared, p), expected) << "triangle " << t << " point " << k;
+            (expected ? inside : outside) += 1;
+        }
+    }
+    EXPECT_GT(inside, 10000u);
+    EXPECT_GT(outside, 10000u);
 }
 
 } // namespace
