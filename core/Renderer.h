@@ -53,6 +53,7 @@ public:
     T_TextureEntry* TextureList = nullptr; // indexed by texture id; moves when the list grows
     IDirect3DDevice9* D3DDevice = nullptr; // null until Device_Init
     uint32_t PolyCount = 0;             // triangles drawn this frame (Render_Begin zeroes it); D3DDevice users add theirs
+    uint8_t StencilBits = 0;            // of the device's depth buffer (8 with D24S8); 0 without a device or stencil
 
     CRenderer();
     virtual ~CRenderer();

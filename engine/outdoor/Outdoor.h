@@ -117,9 +117,11 @@ public:
     // Light of the hour into LightColor and the device's ambient colour (when a device is linked).
     // The hour is taken modulo 24 and the minute at most 59.
     void Set_SunLight();
-    // The sky and terrain pass, then the object pass of the nodes it found in view; both return
-    // false (the result carries no information) and draw nothing without a renderer, its device or,
-    // for the terrain pass, a camera. Sectors without device buffers are skipped.
+    // The sky and terrain pass (with a stencil buffer the terrain first, then the sky where the terrain
+    // left the stencil clear: the picture of the sky drawn under it), then the object pass of the nodes
+    // it found in view; both return false (the result carries no information) and draw nothing without
+    // a renderer, its device or, for the terrain pass, a camera. Sectors without device buffers are
+    // skipped.
     bool Terrain_Render(CCamera* camera);
     void Sectors_Render(unsigned node);
     bool Terrain_Render_Objects(CCamera* camera);

@@ -2,6 +2,7 @@
 #include "core/Camera.h"
 #include "core/Math3D.h"
 #include "core/Renderer.h"
+#include "outdoor/DeviceStates.h"
 #include "outdoor/Outdoor.h"
 #include "skins/Skin.h"
 
@@ -48,6 +49,91 @@ D3DMATRIX Matrix_Detail()
     return CRenderer::Matrix2D3D(m);
 }
 
+// The terrain's draws, from its states to the sectors and back to the states the objects meet.
+void Terrain_Draw(COutdoor& terrain, CCamera* camera)
+{
+    CRenderer* renderer = terrain.Renderer;
+    IDirect3DDevice9* device = renderer->D3DDevice;
+    renderer->RenderFlag_Set(7, true);
+    renderer->RenderFlag_Set(2, true);
+    device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    T_TerrainMaterial material{};
+    material.Material.Diffuse = {0.6f, 0.6f, 0.6f, 0.6f};
+    material.Material.Ambient = {0.4f, 0.4f, 0.4f, 0.4f};
+    material.Texture0 = TEXTURE_NONE;
+    material.Texture1 = TEXTURE_NONE;
+    renderer->Material_Set(&material.Material);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    renderer->VertexFormat_Set(3);
+
+    const D3DLIGHT9 light = Light_OfSun(terrain.LightColor, terrain.SkyDome.Get_SunDir());
+    device->SetLight(0, &light);
+    device->LightEnable(0, TRUE);
+
+    renderer->View_Set(camera->GetCameraMatrix());
+    terrain.Frustum = renderer->ViewFrustum_Get();
+
+    device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+    device->SetRenderState(D3DRS_FOGSTART, D3D_FloatBits(terrain.ViewDistance - 20.0f));
+    device->SetRenderState(D3DRS_FOGEND, D3D_FloatBits(terrain.ViewDistance));
+    device->SetRenderState(D3DRS_FOGCOLOR, terrain.LightColor);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+
+    renderer->Texture_Set(0, terrain.TerrainTexture);
+    renderer->Texture_Set(1, terrain.DetailTexture);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
+    device->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_TEXTURE);
+    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_ADDSIGNED);
+    device->SetTextureStageState(1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+    const D3DMATRIX detail = Matrix_Detail();
+    device->SetTransform(D3DTS_TEXTURE1, &detail);
+
+    terrain.CurrentIndexLOD = OUTDOOR_NO_INDEX_LOD;
+    device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+    device->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
+    terrain.Sectors_Render(0);
+
+    // Fog, lighting, the sun light and the material stay for the objects and effects drawn after.
+    device->SetTextureStageState(1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+    renderer->Texture_Set(0, TEXTURE_NONE);
+    renderer->Texture_Set(1, TEXTURE_NONE);
+    device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+    device->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+}
+
+const D3DRENDERSTATETYPE kStencilStates[] = {D3DRS_STENCILENABLE, D3DRS_STENCILFUNC,      D3DRS_STENCILREF,
+                                             D3DRS_STENCILMASK,   D3DRS_STENCILWRITEMASK, D3DRS_STENCILFAIL,
+                                             D3DRS_STENCILZFAIL,  D3DRS_STENCILPASS};
+
+struct T_Stencil {
+    DWORD Enable, Func, Ref, Pass, WriteMask;
+};
+
+// The test against the low 8 bits; a failed stencil or depth test keeps the value.
+void Stencil_Set(IDirect3DDevice9* device, const T_Stencil& s)
+{
+    device->SetRenderState(D3DRS_STENCILENABLE, s.Enable);
+    device->SetRenderState(D3DRS_STENCILFUNC, s.Func);
+    device->SetRenderState(D3DRS_STENCILREF, s.Ref);
+    device->SetRenderState(D3DRS_STENCILMASK, 0xFF);
+    device->SetRenderState(D3DRS_STENCILWRITEMASK, s.WriteMask);
+    device->SetRenderState(D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP);
+    device->SetRenderState(D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP);
+    device->SetRenderState(D3DRS_STENCILPASS, s.Pass);
+}
+
 } // namespace
 
 void COutdoor::Set_SunLight()
@@ -69,65 +155,31 @@ bool COutdoor::Terrain_Render(CCamera* camera)
     Camera = camera;
     Renderer->World_Set(0, 0, 0, 0, 0, 0);
     Set_SunLight();
+    if (Renderer->StencilBits == 0 || !SkyDome.DomeVertices) {
+        SkyDome.Render(Renderer, camera);
+        Terrain_Draw(*this, camera);
+        return false;
+    }
+
+    // The terrain first, each pixel it writes marked in the stencil, then the sky only where the stencil
+    // is clear: the picture of the sky drawn under the terrain, without drawing the sky where the terrain
+    // covers it (depth alone cannot tell: the farthest terrain pixels store the clear depth 1.0). The
+    // terrain meets the states the sky would have left it, the sky those the frame had before the
+    // terrain, and the pass ends in the terrain's states, as in the other order.
+    CDeviceStates frame, terrain;
+    frame.Capture(device);
+    SkyDome.Render_States(Renderer, camera);
+    device->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0);
+    Stencil_Set(device, {TRUE, D3DCMP_ALWAYS, 1, D3DSTENCILOP_REPLACE, 0xFF});
+    Terrain_Draw(*this, camera);
+    for (D3DRENDERSTATETYPE state : kStencilStates)
+        device->SetRenderState(state, frame.RenderState(state));
+    terrain.Capture(device);
+
+    frame.Restore(device);
+    Stencil_Set(device, {TRUE, D3DCMP_EQUAL, 0, D3DSTENCILOP_KEEP, 0});
     SkyDome.Render(Renderer, camera);
-
-    Renderer->RenderFlag_Set(7, true);
-    Renderer->RenderFlag_Set(2, true);
-    device->SetRenderState(D3DRS_LIGHTING, TRUE);
-    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-    T_TerrainMaterial material{};
-    material.Material.Diffuse = {0.6f, 0.6f, 0.6f, 0.6f};
-    material.Material.Ambient = {0.4f, 0.4f, 0.4f, 0.4f};
-    material.Texture0 = TEXTURE_NONE;
-    material.Texture1 = TEXTURE_NONE;
-    Renderer->Material_Set(&material.Material);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    Renderer->VertexFormat_Set(3);
-
-    const D3DLIGHT9 light = Light_OfSun(LightColor, SkyDome.Get_SunDir());
-    device->SetLight(0, &light);
-    device->LightEnable(0, TRUE);
-
-    Renderer->View_Set(camera->GetCameraMatrix());
-    Frustum = Renderer->ViewFrustum_Get();
-
-    device->SetRenderState(D3DRS_FOGENABLE, TRUE);
-    device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
-    device->SetRenderState(D3DRS_FOGSTART, D3D_FloatBits(ViewDistance - 20.0f));
-    device->SetRenderState(D3DRS_FOGEND, D3D_FloatBits(ViewDistance));
-    device->SetRenderState(D3DRS_FOGCOLOR, LightColor);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
-
-    Renderer->Texture_Set(0, TerrainTexture);
-    Renderer->Texture_Set(1, DetailTexture);
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
-    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    device->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
-    device->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_TEXTURE);
-    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_ADDSIGNED);
-    device->SetTextureStageState(1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
-    const D3DMATRIX detail = Matrix_Detail();
-    device->SetTransform(D3DTS_TEXTURE1, &detail);
-
-    CurrentIndexLOD = OUTDOOR_NO_INDEX_LOD;
-    device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
-    device->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
-    Sectors_Render(0);
-
-    // Fog, lighting, the sun light and the material stay for the objects and effects drawn after.
-    device->SetTextureStageState(1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
-    Renderer->Texture_Set(0, TEXTURE_NONE);
-    Renderer->Texture_Set(1, TEXTURE_NONE);
-    device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
-    device->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
-    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    device->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    terrain.Restore(device); // the stencil states too, as the frame had them
     return false;
 }
 

@@ -107,9 +107,30 @@ bool CSkyDome::Create(CRenderer* renderer)
     return true;
 }
 
-void CSkyDome::Render(CRenderer* renderer, CCamera* camera)
+namespace {
+
+// A strip from its buffer, or from memory when the buffer could not be made; without draw only the
+// stream is bound.
+void Strip_Draw(CRenderer* renderer, IDirect3DVertexBuffer9* buffer, const void* vertices, uint32_t count,
+                UINT stride, bool draw)
 {
-    if (!renderer || !renderer->D3DDevice || !camera || !DomeVertices)
+    IDirect3DDevice9* device = renderer->D3DDevice;
+    if (buffer)
+        device->SetStreamSource(0, buffer, 0, stride);
+    if (!draw)
+        return;
+    if (buffer)
+        device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, count - 2);
+    else
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, count - 2, vertices, stride);
+    renderer->PolyCount += count - 2;
+}
+
+// The sky pass. Without draw it sets every device state the pass leaves behind and draws nothing:
+// of the stars' states the flare and the clouds set all again but the world transform and depth writes.
+void Sky_Pass(CSkyDome& sky, CRenderer* renderer, CCamera* camera, bool draw)
+{
+    if (!renderer || !renderer->D3DDevice || !camera || !sky.DomeVertices)
         return;
     IDirect3DDevice9* device = renderer->D3DDevice;
 
@@ -124,20 +145,21 @@ void CSkyDome::Render(CRenderer* renderer, CCamera* camera)
     const T_Vector3D kept = camera->Position;
     camera->SetPosition(0, 1, 0);
     renderer->View_Set(camera->GetCameraMatrix());
-    if (DomeBuffer) {
-        device->SetStreamSource(0, DomeBuffer, 0, sizeof(T_Vertex_PD));
-        device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, DomeVertexCount - 2);
-    } else {
-        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, DomeVertexCount - 2, DomeVertices, sizeof(T_Vertex_PD));
-    }
-    renderer->PolyCount += DomeVertexCount - 2;
+    Strip_Draw(renderer, sky.DomeBuffer, sky.DomeVertices, sky.DomeVertexCount, sizeof(T_Vertex_PD), draw);
 
     camera->SetPosition(0, 0, 0);
     renderer->View_Set(camera->GetCameraMatrix());
-    Stars.Draw();
+    CStars& stars = sky.Stars;
+    if (draw) {
+        stars.Draw();
+    } else if (stars.Get_Visible() && stars.VisibleCount > 0 && stars.Vertices && stars.Renderer &&
+               stars.Renderer->D3DDevice) {
+        stars.Renderer->World_Set(0, 0, 0, 0, 0, 0); // where Draw leaves them
+        stars.Renderer->D3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    }
 
     // Sun flare: one additive sprite of fixed pixel size in the sun's direction.
-    renderer->Texture_Set(0, SunTexture);
+    renderer->Texture_Set(0, sky.SunTexture);
     Sky_SetPointSprites(device, 0.0001f, 160.0f, false); // pixels
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     device->SetRenderState(D3DRS_BLENDOP, D3DBLENDOP_ADD);
@@ -146,9 +168,10 @@ void CSkyDome::Render(CRenderer* renderer, CCamera* camera)
     device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
     device->SetRenderState(D3DRS_ALPHAREF, 0x40);
     device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
-    const T_Vector3D sun = Get_SunDir();
+    const T_Vector3D sun = sky.Get_SunDir();
     T_Vertex_PD flare = {sun.x, sun.y, sun.z, 0x10909090};
-    renderer->Draw_Points(&flare, 1, sizeof(T_Vertex_PD));
+    if (draw)
+        renderer->Draw_Points(&flare, 1, sizeof(T_Vertex_PD));
 
     camera->SetPosition(0, 0.2f, 0);
     renderer->View_Set(camera->GetCameraMatrix());
@@ -160,23 +183,17 @@ void CSkyDome::Render(CRenderer* renderer, CCamera* camera)
     device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
     const DWORD t = GetTickCount() % 1000000;
     renderer->VertexFormat_Set(5);
-    if (CloudVertices) {
+    if (sky.CloudVertices) {
         for (unsigned k = 0; k < SKY_CLOUD_LAYERS; k++) {
-            if (CloudTextures[k] >= TEXTURE_NONE || !CloudLayerOn[k])
+            if (sky.CloudTextures[k] >= TEXTURE_NONE || !sky.CloudLayerOn[k])
                 continue;
             T_Matrix4x4 drift = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
             drift.m[8] = float(double(2 * k + 1) * t * CLOUD_DRIFT_PER_MS);
             const D3DMATRIX transform = CRenderer::Matrix2D3D(drift);
             device->SetTransform(D3DTS_TEXTURE0, &transform);
-            renderer->Texture_Set(0, CloudTextures[k]);
-            if (CloudBuffer) {
-                device->SetStreamSource(0, CloudBuffer, 0, sizeof(T_Vertex_PDT1));
-                device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, CloudVertexCount - 2);
-            } else {
-                device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, CloudVertexCount - 2, CloudVertices,
-                                        sizeof(T_Vertex_PDT1));
-            }
-            renderer->PolyCount += CloudVertexCount - 2;
+            renderer->Texture_Set(0, sky.CloudTextures[k]);
+            Strip_Draw(renderer, sky.CloudBuffer, sky.CloudVertices, sky.CloudVertexCount, sizeof(T_Vertex_PDT1),
+                       draw);
         }
     }
     device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
@@ -185,3 +202,9 @@ void CSkyDome::Render(CRenderer* renderer, CCamera* camera)
     camera->SetPosition(kept);
     renderer->View_Set(camera->GetCameraMatrix());
 }
+
+} // namespace
+
+void CSkyDome::Render(CRenderer* renderer, CCamera* camera) { Sky_Pass(*this, renderer, camera, true); }
+
+void CSkyDome::Render_States(CRenderer* renderer, CCamera* camera) { Sky_Pass(*this, renderer, camera, false); }

@@ -45,6 +45,9 @@ public:
     // Draws dome, stars, sun flare and the active cloud layers around the camera, then puts the camera
     // back where it was. Does nothing before Create or with a null renderer, device or camera.
     void Render(CRenderer* renderer, CCamera* camera);
+    // Sets the device states Render leaves behind, as Render would set them now, and draws nothing: a
+    // pass drawn before the sky then reads what it would read after it.
+    void Render_States(CRenderer* renderer, CCamera* camera);
 
     // Sun position for a time of day (hours 0..24, minutes), day 180 at latitude 10 degrees.
     void Set_SunByTime(float hour, float minute);

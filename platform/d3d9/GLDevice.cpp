@@ -49,6 +49,11 @@ CGLDevice::CGLDevice(unsigned width, unsigned height, unsigned samples)
     gl.Valid = Framebuffer_Make(&gl.ShownFbo, gl.ShownColor, 0) && Framebuffer_Make(&gl.DrawFbo, gl.DrawColor, gl.DrawDepth);
     if (!gl.Valid)
         std::fprintf(stderr, "d3d9: frame buffer of %ux%u with %u samples is incomplete\n", width, height, gl.Samples);
+    GLint stencilBits = 0;
+    if (gl.Valid)
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT,
+                                              GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilBits);
+    gl.StencilBits = static_cast<unsigned>(std::max(0, stencilBits));
 
     gl.ClipControl = GL_Has(45, "GL_ARB_clip_control");
     if (gl.ClipControl)
@@ -62,6 +67,9 @@ CGLDevice::CGLDevice(unsigned width, unsigned height, unsigned samples)
     GLfloat pointRange[2] = {1.0f, 64.0f};
     glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointRange);
     gl.MaxPointSize = pointRange[1];
+    // Direct3D 9 runtimes start POINTSIZE_MAX at the device's largest point, not at the documented 64:
+    // a sprite asked for at 160 pixels is drawn at 160 there.
+    CDeviceBase::SetRenderState(D3DRS_POINTSIZE_MAX, D3D_FloatBits(gl.MaxPointSize));
 
     glGenBuffers(1, &gl.StreamVertices);
     gl.Cache->BindArrayBuffer(gl.StreamVertices);
@@ -107,6 +115,7 @@ CGLDevice::~CGLDevice()
 }
 
 bool CGLDevice::IsValid() const { return m_GL->Valid; }
+unsigned CGLDevice::StencilBits() const { return m_GL->StencilBits; }
 unsigned CGLDevice::Samples() const { return m_GL->Samples; }
 unsigned CGLDevice::GLCallCount() const { return m_GL->Cache->Calls; }
 
@@ -169,7 +178,9 @@ HRESULT CGLDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLO
     }
     if (flags & D3DCLEAR_STENCIL) {
         mask |= GL_STENCIL_BUFFER_BIT;
-        glClearStencil(static_cast<GLint>(stencil));
+        if (cache.Changed(CGLStateCache::Key(CGLStateCache::KEY_FUNC, 0, GL_STENCIL_WRITEMASK), 0xFFFFFFFFu))
+            glStencilMask(0xFFFFFFFFu);
+        glClearStencil(static_cast<GLint>(stencil & 0xFF));
     }
     const D3DVIEWPORT9& vp = m_State.Viewport;
     const D3DRECT whole = {static_cast<int32_t>(vp.X), static_cast<int32_t>(vp.Y),

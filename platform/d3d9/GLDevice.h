@@ -24,6 +24,7 @@ public:
 
     bool IsValid() const;
     unsigned Samples() const; // as created, 1 for none
+    unsigned StencilBits() const; // of the depth-stencil buffer (D24S8: 8); 0 when the device is not valid
     void SetPresentCallback(void (*fn)(void* user), void* user);
     // width * height pixels 0xAARRGGBB, top row first: the last presented frame, or before any Present the
     // frame being drawn. False when the device is not valid or argb is null.

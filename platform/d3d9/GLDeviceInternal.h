@@ -119,7 +119,8 @@ struct T_GLDeviceData {
     std::shared_ptr<CGLStateCache> Cache = std::make_shared<CGLStateCache>();
     unsigned Samples = 1;
     bool Valid = false;
-    GLuint DrawFbo = 0, DrawColor = 0, DrawDepth = 0; // the frame being drawn
+    GLuint DrawFbo = 0, DrawColor = 0, DrawDepth = 0; // the frame being drawn; DrawDepth is depth 24, stencil 8
+    unsigned StencilBits = 0;                         // of DrawDepth, as GL reports them
     GLuint ShownFbo = 0, ShownColor = 0;              // the last presented frame
     bool Presented = false;
     void (*PresentFn)(void*) = nullptr;

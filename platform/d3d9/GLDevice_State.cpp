@@ -22,6 +22,8 @@ const GLenum TABLE_BLEND_FACTOR[] = {GL_ENUM_NONE,
                                   GL_SRC_ALPHA_SATURATE};
 const GLenum TABLE_BLEND_EQUATION[] = {GL_ENUM_NONE, GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
 const GLenum TABLE_POLYGON_MODE[] = {GL_ENUM_NONE, GL_POINT, GL_LINE, GL_FILL};
+// D3DSTENCILOP: the saturating ops are GL's plain ones, the wrapping ones GL's _WRAP.
+const GLenum TABLE_STENCIL_OP[] = {GL_ENUM_NONE, GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
 
 uint32_t Func(GLenum name) { return CGLStateCache::Key(CGLStateCache::KEY_FUNC, 0, name); }
 } // namespace
@@ -93,8 +95,22 @@ void CGLDevice::Flush_RenderStates()
 
     cache.Enable(GL_DITHER, rs[D3DRS_DITHERENABLE] != 0);
     cache.Enable(GL_MULTISAMPLE, rs[D3DRS_MULTISAMPLEANTIALIAS] != 0);
-    if (rs[D3DRS_STENCILENABLE])
-        Backend_Unsupported("stencil test");
+    // Stencil: ZENABLE FALSE counts as a passed depth test, in both APIs. The write mask also guards
+    // Clear, which sets its own (Direct3D clears ignore it).
+    cache.Enable(GL_STENCIL_TEST, rs[D3DRS_STENCILENABLE] != 0);
+    if (rs[D3DRS_STENCILENABLE]) {
+        const GLenum func = lookup(TABLE_COMPARE, D3DRS_STENCILFUNC, GL_ALWAYS);
+        const GLint ref = static_cast<GLint>(std::min<DWORD>(rs[D3DRS_STENCILREF], 255));
+        if (cache.Changed(Func(GL_STENCIL_FUNC), func, static_cast<uint32_t>(ref), rs[D3DRS_STENCILMASK]))
+            glStencilFunc(func, ref, rs[D3DRS_STENCILMASK]);
+        const GLenum fail = lookup(TABLE_STENCIL_OP, D3DRS_STENCILFAIL, GL_KEEP);
+        const GLenum zfail = lookup(TABLE_STENCIL_OP, D3DRS_STENCILZFAIL, GL_KEEP);
+        const GLenum pass = lookup(TABLE_STENCIL_OP, D3DRS_STENCILPASS, GL_KEEP);
+        if (cache.Changed(Func(GL_STENCIL_FAIL), fail, zfail, pass))
+            glStencilOp(fail, zfail, pass);
+        if (cache.Changed(Func(GL_STENCIL_WRITEMASK), rs[D3DRS_STENCILWRITEMASK]))
+            glStencilMask(rs[D3DRS_STENCILWRITEMASK]);
+    }
     if (rs[D3DRS_SCISSORTESTENABLE])
         Backend_Unsupported("scissor test");
     if (!rs[D3DRS_CLIPPING])

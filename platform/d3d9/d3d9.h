@@ -158,6 +158,13 @@ enum D3DRENDERSTATETYPE : uint32_t {
     D3DRS_FOGDENSITY = 38,
     D3DRS_RANGEFOGENABLE = 48,
     D3DRS_STENCILENABLE = 52,
+    D3DRS_STENCILFAIL = 53,      // D3DSTENCILOP when the stencil test fails
+    D3DRS_STENCILZFAIL = 54,     // when it passes and the depth test fails
+    D3DRS_STENCILPASS = 55,      // when both pass (or depth testing is off)
+    D3DRS_STENCILFUNC = 56,      // D3DCMPFUNC of (ref & mask) against (stencil & mask)
+    D3DRS_STENCILREF = 57,
+    D3DRS_STENCILMASK = 58,
+    D3DRS_STENCILWRITEMASK = 59,
     D3DRS_TEXTUREFACTOR = 60,
     D3DRS_CLIPPING = 136,
     D3DRS_LIGHTING = 137,
@@ -200,6 +207,17 @@ enum D3DCMPFUNC : uint32_t {
     D3DCMP_NOTEQUAL = 6,
     D3DCMP_GREATEREQUAL = 7,
     D3DCMP_ALWAYS = 8,
+};
+
+enum D3DSTENCILOP : uint32_t {
+    D3DSTENCILOP_KEEP = 1,
+    D3DSTENCILOP_ZERO = 2,
+    D3DSTENCILOP_REPLACE = 3,
+    D3DSTENCILOP_INCRSAT = 4,
+    D3DSTENCILOP_DECRSAT = 5,
+    D3DSTENCILOP_INVERT = 6,
+    D3DSTENCILOP_INCR = 7, // wraps
+    D3DSTENCILOP_DECR = 8, // wraps
 };
 
 enum D3DBLEND : uint32_t {

@@ -44,7 +44,8 @@ const D3DDISPLAYMODE kStandardModes[] = {
     {1920, 1080, 60, D3DFMT_X8R8G8B8},
 };
 
-// The device draws into its own framebuffer object, so the window needs no depth or samples.
+// The device draws into its own framebuffer object (depth 24, stencil 8), so the window needs no depth,
+// stencil or samples: only colour is blitted to it.
 void GL_SetAttributes()
 {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -258,6 +259,7 @@ bool CDX::Device_Init(HWND window, int adapter, D3DDISPLAYMODE mode, bool fullsc
 
     if (Impl->UseRecording) {
         D3DDevice = new CRecordingDevice(width, height);
+        StencilBits = 8; // it keeps every state, as a D24S8 device would
         Device_SetFiltering(D3DDevice);
         if (Logfile)
             Logfile->Print("Device: recording device, %ux%u\n", width, height);
@@ -320,6 +322,9 @@ bool CDX::Device_Init(HWND window, int adapter, D3DDISPLAYMODE mode, bool fullsc
         return false;
     }
     Device_SetFiltering(D3DDevice);
+    StencilBits = uint8_t(std::min(255u, Impl->Backend->GL->StencilBits()));
+    if (StencilBits == 0 && Logfile)
+        Logfile->Print("Device_Init: the depth buffer has no stencil; passes that need one draw without\n");
     if (!Impl->Backend->OwnsWindow) // an off-screen frame is only read back, never shown
         Impl->Backend->GL->SetPresentCallback(&Present_Swap, Impl);
     if (Logfile)
@@ -338,6 +343,7 @@ void CDX::Device_Release()
     if (D3DDevice)
         D3DDevice->Release();
     D3DDevice = nullptr;
+    StencilBits = 0;
     Impl->Backend->GL = nullptr;
     if (Impl->Backend->Context) {
         SDL_GL_MakeCurrent(nullptr, nullptr);

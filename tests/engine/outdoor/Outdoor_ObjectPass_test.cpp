@@ -54,25 +54,23 @@ protected:
         Device->ClearLog();
         Dx.View_Set(Camera.GetCameraMatrix());
         Terrain.Terrain_Render(&Camera);
+        ObjectsStart = Device->Calls().size();
         Dx.View_Set(Camera.GetCameraMatrix());
         Terrain.Terrain_Render_Objects(&Camera);
     }
-    // Indices into the call log of the draws made after the last sector draw: the objects.
+    // Indices into the call log of the draws made after the terrain pass: the objects. (The sky now
+    // follows the sectors inside that pass, drawn where the terrain left the stencil clear, so the
+    // draws after the last sector draw are no longer the objects alone.)
     std::vector<size_t> Object_Draws() const
     {
         const auto& calls = Device->Calls();
-        size_t last = 0;
-        for (size_t i = 0; i < calls.size(); ++i)
-            if (calls[i].Name == "DrawIndexedPrimitive")
-                for (uint32_t n = 0; n < Terrain.NodeCount; ++n)
-                    if (calls[i].State->Stream == Terrain.Nodes[n].VertexBuffers[0] && Terrain.Nodes[n].VertexBuffers[0])
-                        last = i + 1;
         std::vector<size_t> draws;
-        for (size_t i = last; i < calls.size(); ++i)
+        for (size_t i = ObjectsStart; i < calls.size(); ++i)
             if (calls[i].Name.rfind("Draw", 0) == 0)
                 draws.push_back(i);
         return draws;
     }
+    size_t ObjectsStart = 0; // log size after the terrain pass
 };
 
 TEST_F(ObjectPass, OneSkinInOneNodeDrawsNewestFirstThenAgainWithoutState)

@@ -11,6 +11,8 @@
 #include "d3d9/MemoryBuffer.h"
 #include "d3d9/RecordingDevice.h"
 #include "engine/sky/SkyTestSupport.h"
+#include "support/StateDiff.h"
+#include "win32/Win32Core.h"
 
 namespace {
 
@@ -281,6 +283,89 @@ TEST_F(TerrainPass, DeviceStateDuringTheSectorDrawsAndAfterThePass)
     EXPECT_EQ(material.Diffuse.a, 0.6f);
     EXPECT_EQ(material.Ambient.b, 0.4f);
     EXPECT_EQ(material.Specular.r + material.Emissive.g + material.Power, 0.0f);
+}
+
+// The sky used to be drawn first and the terrain over it. Now the terrain comes first, marking each
+// pixel it writes in the stencil, and the sky follows only where the stencil is clear: the same picture
+// for less fill. Each draw still meets the device states it met in the old order, frame after frame
+// with another pass in between, and the pass leaves the same states; without stencil bits the old
+// order stays.
+TEST_F(TerrainPass, TheSkyFollowsTheTerrainWhereItLeftTheStencilClearAndEveryDrawMeetsItsOldStates)
+{
+    Zone_Setup(2);
+    const std::string basePath = Fixture_Path("_base.tga"), cloudPath = Fixture_Path("_cloud.tga");
+    ASSERT_TRUE(Test_WriteTGA(basePath, 8, 8, [](unsigned, unsigned) { return 0xFF208020u; }));
+    ASSERT_TRUE(Test_WriteTGA(cloudPath, 8, 8, [](unsigned x, unsigned) { return 0x80FFFFFFu - x; }));
+    Terrain.TerrainTexture = Terrain.DetailTexture = Dx.Texture_AddToList(const_cast<char*>(basePath.c_str()));
+    Terrain.SkyDome.CloudTextures[0] = Terrain.SkyDome.CloudTextures[1] =
+        Dx.Texture_AddToList(const_cast<char*>(cloudPath.c_str()));
+    Terrain.SkyDome.CloudLayerOn[0] = Terrain.SkyDome.CloudLayerOn[1] = true;
+    Terrain.SkyDome.Stars.Link_Renderer(&Dx);
+    Terrain.SkyDome.Stars.Init(30);
+    Shim_SetManualClock(true, 50000);
+    Camera.SetPosition(32.0f, 40.0f, -30.0f);
+    Camera.Rotation = {0.6f, 0.0f, 0.0f};
+
+    struct T_Frame {
+        std::vector<T_DeviceState> Sky, Sectors;
+        std::string Order; // "s" a sky draw, "t" a sector draw, "c" a stencil clear
+        T_DeviceState End;
+    };
+    auto frame = [&](uint8_t stencilBits) {
+        // What the rest of a frame leaves: other stage operations, no fog, alpha test, a stage-1 texture.
+        Device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        Device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        Device->SetRenderState(D3DRS_FOGENABLE, FALSE);
+        Device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+        Dx.Texture_Set(1, Terrain.TerrainTexture);
+        Dx.StencilBits = stencilBits;
+        Device->ClearLog();
+        Frame_Render();
+        T_Frame f;
+        for (const T_DeviceCall& call : Device->Calls()) {
+            if (call.Name == "Clear" && call.Args[2] == D3DCLEAR_STENCIL)
+                f.Order += "c";
+            if (call.Name.rfind("Draw", 0) != 0)
+                continue;
+            const bool sector = call.Name == "DrawIndexedPrimitive";
+            (sector ? f.Sectors : f.Sky).push_back(*call.State);
+            if (f.Order.empty() || f.Order.back() != (sector ? 't' : 's'))
+                f.Order += sector ? "t" : "s";
+        }
+        f.End = Device->State();
+        return f;
+    };
+    const T_Frame first = frame(0), before = frame(0), after = frame(8), again = frame(8);
+    Shim_SetManualClock(false);
+    EXPECT_EQ(before.Order, "st");
+    ASSERT_EQ(before.Sky.size(), 6u); // dome, stars, moon, sun flare, two cloud layers
+    EXPECT_FALSE(before.Sectors.empty());
+    const auto stencil = [](unsigned s) { return s >= D3DRS_STENCILENABLE && s <= D3DRS_STENCILWRITEMASK; };
+    for (const T_Frame* f : {&after, &again}) {
+        EXPECT_EQ(f->Order, "cts");
+        ASSERT_EQ(f->Sky.size(), before.Sky.size());
+        ASSERT_EQ(f->Sectors.size(), before.Sectors.size());
+        for (size_t i = 0; i < before.Sky.size(); ++i) {
+            EXPECT_EQ(State_Differences(before.Sky[i], f->Sky[i], stencil), "") << "sky draw " << i;
+            const DWORD* rs = f->Sky[i].RenderState;
+            EXPECT_EQ(rs[D3DRS_STENCILENABLE], DWORD(TRUE));
+            EXPECT_EQ(rs[D3DRS_STENCILFUNC], DWORD(D3DCMP_EQUAL));
+            EXPECT_EQ(rs[D3DRS_STENCILREF] & rs[D3DRS_STENCILMASK] & 0xFF, 0u);
+            EXPECT_EQ(rs[D3DRS_STENCILMASK] & 0xFF, 0xFFu);
+            EXPECT_EQ(rs[D3DRS_STENCILPASS], DWORD(D3DSTENCILOP_KEEP));
+        }
+        for (size_t i = 0; i < before.Sectors.size(); ++i) {
+            EXPECT_EQ(State_Differences(before.Sectors[i], f->Sectors[i], stencil), "") << "sector draw " << i;
+            const DWORD* rs = f->Sectors[i].RenderState;
+            EXPECT_EQ(rs[D3DRS_STENCILENABLE], DWORD(TRUE));
+            EXPECT_EQ(rs[D3DRS_STENCILFUNC], DWORD(D3DCMP_ALWAYS));
+            EXPECT_EQ(rs[D3DRS_STENCILPASS], DWORD(D3DSTENCILOP_REPLACE));
+            EXPECT_NE(rs[D3DRS_STENCILREF] & rs[D3DRS_STENCILWRITEMASK] & 0xFF, 0u);
+        }
+        // The stencil states as the frame had them; the stream is the last draw's own.
+        EXPECT_EQ(State_Differences(before.End, f->End, nullptr, true), "");
+    }
+    EXPECT_EQ(State_Differences(first.End, before.End), "");
 }
 
 TEST_F(TerrainPass, StitchingUploadsOnlyWhenTheFlagsChange)

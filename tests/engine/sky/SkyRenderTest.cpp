@@ -5,6 +5,7 @@
 #include <string>
 
 #include "SkyTestSupport.h"
+#include "support/StateDiff.h"
 #include "core/Camera.h"
 #include "sky/SkyDome.h"
 #include "win32/Win32Core.h"
@@ -207,6 +208,57 @@ TEST_F(SkyRender, WithoutBuffersTheSkyIsDrawnFromMemory)
     ASSERT_EQ(strips[0]->Data.size(), 3660u * 16);
     EXPECT_EQ(memcmp(strips[0]->Data.data(), bare.DomeVertices, 3660 * 16), 0);
     EXPECT_EQ(strips.back()->Args[1], 1462u);
+}
+
+// Render_States leaves a device as Render leaves an identical one, and draws nothing: every render,
+// stage and sampler state, transform, light, the vertex format and the stage-0 texture (by its list
+// entry), with and without stars and cloud layers.
+TEST_F(SkyRender, RenderStatesLeavesTheDeviceAsRenderDoes)
+{
+    Shim_SetManualClock(true, 40000);
+    const struct {
+        bool stars;
+        bool layers[2];
+    } cases[] = {{false, {false, false}}, {true, {true, true}}, {true, {false, true}}, {false, {true, false}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stars " << c.stars << " layers " << c.layers[0] << c.layers[1]);
+        T_RecordingRenderer drawn, set;
+        CSkyDome drawnSky, setSky;
+        for (auto [r, s] : {std::pair{&drawn, &drawnSky}, std::pair{&set, &setSky}}) {
+            ASSERT_NE(r->Device(), nullptr);
+            ASSERT_TRUE(s->Create(&r->dx));
+            r->dx.Projection_SetPerspective(70.0f, 4, 3, 0.1f, 200.0f, 0);
+            for (int k = 0; k < 2; k++) {
+                const std::string path = Test_File("cloud" + std::to_string(k) + ".tga");
+                s->CloudTextures[k] = r->dx.Texture_AddToList(const_cast<char*>(path.c_str()), 0);
+                s->CloudLayerOn[k] = c.layers[k];
+            }
+            s->SunTexture = s->CloudTextures[1];
+            s->Stars.Link_Renderer(&r->dx);
+            s->Stars.Init(20);
+            s->Stars.Set_Visible(c.stars);
+            r->Device()->ClearLog();
+        }
+        const T_Vector3D kept = camera.Position;
+        drawnSky.Render(&drawn.dx, &camera);
+        setSky.Render_States(&set.dx, &camera);
+        EXPECT_FALSE(drawn.Device()->Draws().empty());
+        EXPECT_TRUE(set.Device()->Draws().empty());
+        EXPECT_EQ(camera.Position.x, kept.x);
+        EXPECT_EQ(camera.Position.z, kept.z);
+
+        T_DeviceState a = drawn.Device()->State(), b = set.Device()->State();
+        auto entry = [](CDX& dx, IDirect3DBaseTexture9* texture) {
+            for (unsigned id = 0; id < dx.Texture_GetCount(); id++)
+                if (dx.TextureList[id].Texture == texture)
+                    return int(id);
+            return texture ? -2 : -1;
+        };
+        EXPECT_EQ(entry(drawn.dx, a.Texture[0]), entry(set.dx, b.Texture[0]));
+        for (unsigned stage = 0; stage < D3DMAXTEXTURESTAGES; stage++)
+            a.Texture[stage] = b.Texture[stage] = nullptr;
+        EXPECT_EQ(State_Differences(a, b, nullptr, true), ""); // buffers are each device's own
+    }
 }
 
 TEST_F(SkyRender, NothingIsDrawnBeforeCreateOrWithoutCamera)

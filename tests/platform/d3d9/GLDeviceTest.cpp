@@ -1,6 +1,8 @@
 // OpenGL device: pixels against Direct3D 9's fixed-function results.
 #include "GLTestContext.h"
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -484,6 +486,32 @@ TEST_F(GLDeviceTest, PointSpriteSizeAndCoordinates)
     EXPECT_TRUE(Colour_Near(Pixel(56, 8), 0xFF00FF00));
 }
 
+// POINTSIZE_MAX starts where Direct3D 9 runtimes start it, at the largest point the device draws: a
+// sprite larger than the documented 64 is not cut to 64 unless the caller asks.
+TEST_F(GLDeviceTest, PointSizeMaxStartsAtTheLargestPoint)
+{
+    GLfloat range[2] = {1.0f, 1.0f};
+    glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, range);
+    DWORD max = 0;
+    ASSERT_EQ(D3D_OK, Device->GetRenderState(D3DRS_POINTSIZE_MAX, &max));
+    EXPECT_EQ(range[1], D3D_BitsFloat(max));
+
+    // A 100-pixel sprite centred on the left edge covers columns 0..49 (less where GL draws less).
+    const unsigned half = static_cast<unsigned>(std::min(100.0f, range[1])) / 2;
+    Clear();
+    Projection_Perspective(1.5707964f, 1.0f, 10.0f);
+    Texture_Quads(Device.get());
+    Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    Device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
+    Device->SetRenderState(D3DRS_POINTSIZE, D3D_FloatBits(100.0f));
+    const T_PDVertex point = {-2.0f, 0, 2.0f, 0xFFFFFFFF};
+    Device->SetFVF(FVF_PD);
+    ASSERT_EQ(D3D_OK, Device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &point, sizeof(point)));
+    Frame_Read();
+    EXPECT_FALSE(Colour_Near(Pixel(half - 1, 32), 0xFF000000));
+    EXPECT_TRUE(Colour_Near(Pixel(half + 1, 32), 0xFF000000));
+}
+
 // Clip planes are world-space: they stay put in the world when the view moves after SetClipPlane.
 TEST_F(GLDeviceTest, UserClipPlanesInWorldSpace)
 {
@@ -544,6 +572,84 @@ TEST_F(GLDeviceTest, DepthTestAndDepthWrites)
         Quad_Draw(Device.get(), -1, -1, 1, 1, 0.6f, 0xFF00FF00);
         Frame_Read();
         EXPECT_TRUE(Colour_Near(Pixel(32, 32), c.expected));
+    }
+}
+
+// One marking quad over a cleared stencil, then the stencil read back by two probes: the left half
+// drawn where the stencil equals the expected value, the right half where it equals that value ^ 1.
+TEST_F(GLDeviceTest, StencilFunctionsOperationsAndMasks)
+{
+    Projection_Ortho();
+    const struct {
+        DWORD clear;
+        BOOL enable;
+        D3DCMPFUNC func;
+        DWORD ref, mask, writeMask;
+        bool depthFails; // ZFUNC NEVER for the marking quad
+        BOOL zenable;
+        D3DSTENCILOP fail, zfail, pass;
+        DWORD expected;
+        bool drawn; // the marking quad's colour passed both tests
+    } cases[] = {
+        {0, TRUE, D3DCMP_ALWAYS, 1, 0xFF, 0xFF, false, TRUE, D3DSTENCILOP_KEEP, D3DSTENCILOP_KEEP, D3DSTENCILOP_REPLACE, 1, true},
+        {5, TRUE, D3DCMP_ALWAYS, 0, 0xFF, 0xFF, false, TRUE, D3DSTENCILOP_KEEP, D3DSTENCILOP_KEEP, D3DSTENCILOP_INCRSAT, 6, true},
+        {255, TRUE, D3DCMP_ALWAYS, 0, 0xFF, 0xFF, false, TRUE, D3DSTENCILOP_KEEP, D3DSTENCILOP_KEEP, D3DSTENCILOP_INCRSAT, 255, true},
+        {255, TRUE, D3DCMP_ALWAYS, 0, 0xFF, 0xFF, false, TRUE, D3DSTENCILOP_KEEP, D3DSTENCILOP_KEEP, D3DSTENCILOP_INCR, 0, true},
+        {0, TRUE, D3DCMP_ALWAYS, 0, 0xFF, 0xFF, false, TRUE, D3DSTENCILOP_KEEP, D3DSTENCILOP_KEEP, D3DSTENCILOP_DECRSAT, 0, true},
+        {0, TRUE, D3DCMP_ALWAYS, 0, 0xFF, 0xFF, false, TRUE, D3DSTENCILOP_KEEP, D3DSTENCILOP_KEEP, D3DSTENCILOP_DECR, 255, true},
+        {0x0F, TRUE, D3DCMP_ALWAYS, 0, 0xFF, 0xFF, false, TRUE, D3DSTENCILOP_KEEP, D3DSTENCILOP_KEEP, D3DSTENCILOP_INVERT, 0xF0, true},
+        {7, TRUE, D3DCMP_ALWAYS, 0, 0xFF, 0xFF, false, TRUE, D3DSTENCILOP_KEEP, D3DSTENCILOP_KEEP, D3DSTENCILOP_ZERO, 0, true},
+        // The test compares (ref & mask) with (stencil & mask); a failed one runs the fail operation.
+        {3, TRUE, D3DCMP_NEVER, 9, 0xFF, 0xFF, false, TRUE, D3DSTENCILOP_REPLACE, D3DSTENCILOP_KEEP, D3DSTENCILOP_ZERO, 9, false},
+        {3, TRUE, D3DCMP_LESS, 2, 0xFF, 0xFF, false, TRUE, D3DSTENCILOP_ZERO, D3DSTENCILOP_KEEP, D3DSTENCILOP_REPLACE, 2, true},
+        {3, TRUE, D3DCMP_GREATER, 2, 0xFF, 0xFF, false, TRUE, D3DSTENCILOP_INCRSAT, D3DSTENCILOP_KEEP, D3DSTENCILOP_ZERO, 4, false},
+        {0x23, TRUE, D3DCMP_EQUAL, 0x13, 0x0F, 0xFF, false, TRUE, D3DSTENCILOP_ZERO, D3DSTENCILOP_KEEP, D3DSTENCILOP_INCRSAT, 0x24, true},
+        {0x23, TRUE, D3DCMP_NOTEQUAL, 0x13, 0x0F, 0xFF, false, TRUE, D3DSTENCILOP_ZERO, D3DSTENCILOP_KEEP, D3DSTENCILOP_INCRSAT, 0, false},
+        // The depth test decides between zfail and pass; without depth test every pixel passes it.
+        {3, TRUE, D3DCMP_ALWAYS, 8, 0xFF, 0xFF, true, TRUE, D3DSTENCILOP_KEEP, D3DSTENCILOP_REPLACE, D3DSTENCILOP_ZERO, 8, false},
+        {3, TRUE, D3DCMP_ALWAYS, 8, 0xFF, 0xFF, true, FALSE, D3DSTENCILOP_KEEP, D3DSTENCILOP_ZERO, D3DSTENCILOP_REPLACE, 8, true},
+        // Only the write mask's bits change; with the test off nothing does.
+        {0xA0, TRUE, D3DCMP_ALWAYS, 0x0F, 0xFF, 0x03, false, TRUE, D3DSTENCILOP_KEEP, D3DSTENCILOP_KEEP, D3DSTENCILOP_REPLACE, 0xA3, true},
+        {3, FALSE, D3DCMP_ALWAYS, 9, 0xFF, 0xFF, false, TRUE, D3DSTENCILOP_REPLACE, D3DSTENCILOP_REPLACE, D3DSTENCILOP_REPLACE, 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "clear " << c.clear << " func " << c.func << " ref " << c.ref << " ops "
+                                        << c.fail << "/" << c.zfail << "/" << c.pass);
+        // A Direct3D clear ignores the write mask.
+        Device->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+        Device->SetRenderState(D3DRS_STENCILWRITEMASK, 0);
+        Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, c.clear);
+
+        Device->SetRenderState(D3DRS_STENCILENABLE, c.enable);
+        Device->SetRenderState(D3DRS_STENCILFUNC, c.func);
+        Device->SetRenderState(D3DRS_STENCILREF, c.ref);
+        Device->SetRenderState(D3DRS_STENCILMASK, c.mask);
+        Device->SetRenderState(D3DRS_STENCILWRITEMASK, c.writeMask);
+        Device->SetRenderState(D3DRS_STENCILFAIL, c.fail);
+        Device->SetRenderState(D3DRS_STENCILZFAIL, c.zfail);
+        Device->SetRenderState(D3DRS_STENCILPASS, c.pass);
+        Device->SetRenderState(D3DRS_ZENABLE, c.zenable);
+        Device->SetRenderState(D3DRS_ZFUNC, c.depthFails ? D3DCMP_NEVER : D3DCMP_LESSEQUAL);
+        Quad_Draw(Device.get(), -1, -1, 1, 1, 0.5f, 0xFF0000FF);
+
+        Device->SetRenderState(D3DRS_ZENABLE, FALSE);
+        Device->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+        Device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+        Device->SetRenderState(D3DRS_STENCILMASK, 0xFF);
+        Device->SetRenderState(D3DRS_STENCILWRITEMASK, 0xFF);
+        Device->SetRenderState(D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP);
+        Device->SetRenderState(D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP);
+        Device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+        Device->SetRenderState(D3DRS_STENCILREF, c.expected);
+        Quad_Draw(Device.get(), -1, -1, 0, 1, 0.5f, 0xFF00FF00);
+        Device->SetRenderState(D3DRS_STENCILREF, c.expected ^ 1);
+        Quad_Draw(Device.get(), 0, -1, 1, 1, 0.5f, 0xFFFF0000);
+        Device->SetRenderState(D3DRS_STENCILENABLE, FALSE);
+        Device->SetRenderState(D3DRS_ZENABLE, TRUE);
+        Device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+        Frame_Read();
+        EXPECT_TRUE(Colour_Near(Pixel(16, 32), 0xFF00FF00)) << "stencil is not " << c.expected;
+        EXPECT_TRUE(Colour_Near(Pixel(48, 32), c.drawn ? 0xFF0000FF : 0xFF000000)) << "stencil is " << (c.expected ^ 1);
     }
 }
 

@@ -246,6 +246,7 @@ TEST(OffscreenMultisample, SamplesSmoothEdgesWhileRenderFlagEightIsOn)
             GTEST_SKIP() << "no 4-sample framebuffers here";
         D3DDISPLAYMODE mode{200, 150, 60, D3DFMT_X8R8G8B8};
         ASSERT_TRUE(dx.Device_Init(nullptr, 0, mode, false, false, c.Samples));
+        EXPECT_EQ(dx.StencilBits, 8u) << "a D24S8 depth buffer, with samples or without";
         dx.ClearColor_Set(0, 0xff000000);
         dx.Render_Begin();
         dx.RenderFlag_Set(7, false);
