@@ -57,7 +57,7 @@ T_OptionsResult Options_Parse(int argc, char** argv, bool hasDisplay, T_DemoOpti
             *error = arg + " needs " + what;
             return OPTIONS_ERROR;
         };
-        long number = 0;
+        long long number = 0;
         if (arg == "--no-dialog") {
             o.NoDialog = true;
         } else if (arg == "--dialog-answer") {

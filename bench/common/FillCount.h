@@ -115,7 +115,7 @@ public:
         return m_Inner->BeginScene();
     }
     HRESULT EndScene() override { return m_Inner->EndScene(); }
-    HRESULT Present(const void* s, const void* d, void* w, const void* r) override
+    HRESULT Present(const RECT* s, const RECT* d, HWND w, const RGNDATA* r) override
     {
         return m_Inner->Present(s, d, w, r);
     }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Demo.h"
+#include "DemoViews.h"
 #include "FillCount.h"
 #include "d3d9/RecordingDevice.h"
 
@@ -34,33 +35,6 @@ namespace {
 
 bool g_Recording = false;
 std::vector<uint32_t> g_Pixels(800 * 600);
-
-struct T_View {
-    const char* Name;
-    T_Vector3D Position; // y is replaced by the terrain (collision is on)
-    float Pitch, Yaw;    // radians
-};
-
-T_View g_Views[3] = {
-    {"start", {280.0f, 0.0f, 180.0f}, 0.0f, 0.0f},
-    {"fountain", {402.0f, 0.0f, 156.0f}, 0.05f, 0.66f},
-    {"ridge", {0.0f, 0.0f, 0.0f}, 0.12f, 0.0f}, // found by View_FindRidge
-};
-
-// The highest ground on a 4-unit grid, looking towards the zone's centre.
-void View_FindRidge()
-{
-    float best = -1e9f;
-    for (float x = 16; x < 500; x += 4)
-        for (float z = 16; z < 500; z += 4) {
-            const float h = Outdoor.Terrain_GetHeight(T_Vector3D{x, 0, z});
-            if (h > best) {
-                best = h;
-                g_Views[2].Position = T_Vector3D{x, 0, z};
-            }
-        }
-    g_Views[2].Yaw = std::atan2(256.0f - g_Views[2].Position.x, 256.0f - g_Views[2].Position.z);
-}
 
 void Frame_Run()
 {
@@ -136,10 +110,9 @@ void Fill_Report(const char* view)
 
 void BM_DemoFrame(benchmark::State& state)
 {
-    const T_View& view = g_Views[state.range(0)];
+    const T_DemoView& view = g_DemoViews[state.range(0)];
     state.SetLabel(std::string(view.Name) + (g_Recording ? " recording" : " gl"));
-    Camera.SetPosition(view.Position);
-    Camera.Rotation = T_Vector3D{view.Pitch, view.Yaw, 0.0f};
+    DemoView_Place(view, Camera);
     for (int i = 0; i < 30; i++)
         Frame_Run();
     if (!g_Recording && std::getenv("DEMO_BENCH_SHOTS")) {
@@ -171,9 +144,7 @@ void BM_TerrainFrame(benchmark::State& state)
         state.SkipWithError("GL only");
         return;
     }
-    const T_View& view = g_Views[0];
-    Camera.SetPosition(view.Position);
-    Camera.Rotation = T_Vector3D{view.Pitch, view.Yaw, 0.0f};
+    DemoView_Place(g_DemoViews[0], Camera);
     for (int i = 0; i < 30; i++)
         Frame_Run(); // the same clock, light and camera height as BM_DemoFrame's start view
     auto frame = [] {
@@ -246,33 +217,16 @@ int main(int argc, char** argv)
 
     const std::filesystem::path folder = std::filesystem::absolute("demo_bench_data");
     Data_Link(folder);
-    std::snprintf(Path_Program, MAX_PATH, "%s/", folder.c_str());
-    std::snprintf(Path_Visual, MAX_PATH, "%s/Visual/", folder.c_str());
-    std::snprintf(Path_Sky, MAX_PATH, "%s/Sky/", folder.c_str());
-    std::snprintf(Path_World, MAX_PATH, "%s/World/", folder.c_str());
-
-    Shim_SetManualClock(true, 0);
-    Demo_Options.Offscreen = true;
-    CDX* dx = new CDX;
-    dx->Device_UseRecording(g_Recording);
-    Renderer = dx;
-    Renderer->DisplayModes[0] = D3DDISPLAYMODE{800, 600, 60, D3DFMT_X8R8G8B8};
-    Demo_DisplayMode = 0;
-    Demo_InitScene();
-    if (!Renderer->D3DDevice) {
+    if (!DemoViews_InitScene(folder.c_str(), g_Recording)) {
         std::fprintf(stderr, "demo_bench: no device\n");
         return 1;
     }
-    View_FindRidge();
     // The earlier drawing order (the sky first, the terrain over it), for paired runs of one binary.
     if (std::getenv("DEMO_BENCH_SKY_FIRST"))
         Renderer->StencilBits = 0;
-    Shim_AdvanceClock(10000); // past the title
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    Close_DInput();
-    Renderer->Device_Release();
-    delete Renderer;
+    DemoViews_Shutdown();
     return 0;
 }

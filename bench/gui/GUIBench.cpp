@@ -1,4 +1,6 @@
 // GUI benchmarks: the demo's five windows drawn per frame, and Message_Recieve per call.
+// GUI_BENCH_FILL=1 prints the pixels each draw of one GL frame writes; GUI_BENCH_SHOT=1 saves that
+// frame as gui_bench_screens.png in the working folder.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -42,12 +44,12 @@ struct T_Scene {
         return true;
     }
 
+    // The demo's 2D state (no lighting, no depth test, no culling) and its windows, as the demo's
+    // overlay draws them.
     void Frame()
     {
         Dx.Render_Begin();
-        Dx.Projection_Set2D(800, 600);
-        Dx.VertexFormat_Set(5);
-        Gui.Draw();
+        Gui.Screens_Draw();
         Dx.Render_End();
     }
 };
@@ -97,10 +99,31 @@ void BM_DemoScreens_GL(benchmark::State& state)
         std::printf("fill gui: %zu draws, %.2f screens written, %.2f blended\n", counter.Draws.size(),
                     double(total) / (800.0 * 600.0), double(blended) / (800.0 * 600.0));
     }
+    static bool shot = false;
+    if (std::getenv("GUI_BENCH_SHOT") && !shot) { // the frame measured, for a before/after comparison
+        shot = true;
+        scene.Frame();
+        scene.Dx.Screenshot_Save("gui_bench_screens.png");
+    }
     for (auto _ : state)
         scene.Frame();
 }
 BENCHMARK(BM_DemoScreens_GL)->Unit(benchmark::kMillisecond);
+
+// The same frame without the GUI: the clear and the present every GUI frame above includes.
+void BM_EmptyFrame_GL(benchmark::State& state)
+{
+    T_Scene scene;
+    if (!scene.Init(false)) {
+        state.SkipWithError("no off-screen OpenGL device or font");
+        return;
+    }
+    for (auto _ : state) {
+        scene.Dx.Render_Begin();
+        scene.Dx.Render_End();
+    }
+}
+BENCHMARK(BM_EmptyFrame_GL)->Unit(benchmark::kMillisecond);
 
 // Held on the "Video" window's last slider (the longest search: every check box and slider before
 // it), on the window's face, and off every window.

@@ -6,25 +6,25 @@
 #include <cstring>
 #include <string>
 
-bool Number_Parse(const char* text, long low, long high, long* out)
+bool Number_Parse(const char* text, long long low, long long high, long long* out)
 {
     if (!text || !*text)
         return false;
     char* end = nullptr;
     errno = 0;
-    const long value = std::strtol(text, &end, 10);
+    const long long value = std::strtoll(text, &end, 10);
     if (errno || *end || value < low || value > high)
         return false;
     *out = value;
     return true;
 }
 
-bool Mode_Parse(const char* text, long low, unsigned* width, unsigned* height)
+bool Mode_Parse(const char* text, long long low, unsigned* width, unsigned* height)
 {
     const char* x = text ? std::strchr(text, 'x') : nullptr;
     if (!x)
         return false;
-    long wide = 0, high = 0;
+    long long wide = 0, high = 0;
     if (!Number_Parse(std::string(text, size_t(x - text)).c_str(), low, 8192, &wide) ||
         !Number_Parse(x + 1, low, 8192, &high))
         return false;

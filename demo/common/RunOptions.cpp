@@ -14,7 +14,7 @@ T_RunOption RunOption_Read(int argc, char** argv, int* i, T_RunOptions* options,
         *error = arg + " needs " + what;
         return RUNOPTION_ERROR;
     };
-    long number = 0;
+    long long number = 0;
     if (arg == "--help" || arg == "-h")
         return RUNOPTION_HELP;
     if (arg == "--offscreen") {
@@ -22,9 +22,9 @@ T_RunOption RunOption_Read(int argc, char** argv, int* i, T_RunOptions* options,
     } else if (arg == "--verbose") {
         options->Verbose = true;
     } else if (arg == "--frames") {
-        if (!Number_Parse(value, 1, LONG_MAX, &number))
+        if (!Number_Parse(value, 1, LLONG_MAX, &number))
             return needs("a frame count of 1 or more");
-        options->Frames = unsigned(number > long(UINT_MAX) ? UINT_MAX : number);
+        options->Frames = number > static_cast<long long>(UINT_MAX) ? UINT_MAX : unsigned(number);
         ++*i;
     } else if (arg == "--fixed-step") {
         if (!Number_Parse(value, 1, 1000000, &number))

@@ -11,6 +11,8 @@ bool CCheck::Draw(CRenderer* renderer)
 {
     if (!renderer || !Window)
         return false;
+    CGUIBatch& batch = Window->Batch_Get();
+    batch.Begin(renderer);
     const T_ControlBox box = Window->ControlBox_Begin(renderer, X, Y, Width, Height);
     Window->ControlBox_Draw(renderer, box, GUI_COLOR_LIGHT, Mark);
     Window->Caption_Write(Caption, box.R + 5, -box.T - 2,
@@ -23,7 +25,8 @@ bool CCheck::Draw(CRenderer* renderer)
             Vertex_Make(box.R - 2, box.T - 2, Window->Corner_GetColor(3, GUI_COLOR_MARK)),
             Vertex_Make(box.L + 2, box.B + 2, Window->Corner_GetColor(2, GUI_COLOR_MARK)),
         };
-        renderer->Draw_LineList(cross, 2, sizeof(T_Vertex_PDT1));
+        batch.Lines_Add(cross, 2);
     }
+    batch.End();
     return true;
 }

@@ -262,16 +262,15 @@ bool CGUI::Draw()
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
     device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
     device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_TEXTURE);
-    Renderer->VertexFormat_Set(5);
-    Renderer->Texture_Set(0, TEXTURE_CLEAR);
-    Renderer->Texture_Set(1, TEXTURE_CLEAR);
+    Batch.Begin(Renderer);
+    Batch.Untextured_Set();
 
     for (CWindow* window = WindowLast; window; window = window->Prev)
         if (window->Visible)
             window->Draw(Renderer);
 
     if (MouseVisible && MouseTexture < TEXTURE_NONE) {
-        Renderer->Texture_Set(0, MouseTexture);
+        Batch.Texture_Set(MouseTexture);
         const float x0 = ToVertexX(MouseX - 2, Renderer->ViewWidth) - MouseOffsetX;
         const float y0 = ToVertexY(MouseY, Renderer->ViewHeight) + MouseOffsetY;
         T_Vertex_PDT1 cursor[4] = {
@@ -280,8 +279,9 @@ bool CGUI::Draw()
             {x0 + MouseWidth, y0 - MouseHeight, 1.0f, 0xBBFFFFFF, 0.95f, 0.95f},
             {x0, y0 - MouseHeight, 1.0f, 0xDDFFFFFF, 0.0f, 0.95f},
         };
-        Renderer->Draw_TriangleFan(cursor, 4, sizeof(T_Vertex_PDT1));
+        Batch.Fan_Draw(cursor, 4);
     }
+    Batch.End();
 
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/Renderer.h"
+#include "gui/GUIBatch.h"
 #include "gui/Text.h"
 #include "gui/Window.h"
 
@@ -29,8 +30,9 @@ public:
     bool MouseKeys[5] = {};            // button states; [0] is the left button, the only one read
     bool Dragging = false;             // a window is being moved by its title strip
     float DragX = 0, DragY = 0;        // grab offsets of the window being moved
+    CGUIBatch Batch;                   // gathers the pieces of Draw (windows, controls, Text) into few draws
 
-    CGUI() = default;
+    CGUI() { Text.Batch = &Batch; }
     ~CGUI();                           // destroys every window and its controls
     CGUI(const CGUI&) = delete;
     CGUI& operator=(const CGUI&) = delete;

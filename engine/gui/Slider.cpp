@@ -13,6 +13,8 @@ bool CSlider::Draw(CRenderer* renderer)
 {
     if (!renderer || !Window)
         return false;
+    CGUIBatch& batch = Window->Batch_Get();
+    batch.Begin(renderer);
     const T_ControlBox box = Window->ControlBox_Begin(renderer, X, Y, Width, Height);
     Window->ControlBox_Draw(renderer, box, GUI_COLOR_DARK, false);
     Window->Caption_Write(Caption, box.L - 15, -box.T - 15,
@@ -25,11 +27,11 @@ bool CSlider::Draw(CRenderer* renderer)
         k = 0;
     const float h = std::trunc(box.T);
     const float px = box.L + k;
-    T_Vertex_PDT1 p = Vertex_Make(px, h - 3, Window->Corner_GetColor(0, GUI_COLOR_LIGHT));
-    T_Vertex_PDT1 q = Vertex_Make(px + 1, h - 6, Window->Corner_GetColor(1, GUI_COLOR_LIGHT));
-    T_Vertex_PDT1 r = Vertex_Make(px - 1, h - 6, Window->Corner_GetColor(3, GUI_COLOR_LIGHT));
-    renderer->Draw_Line(&p, &q, sizeof(T_Vertex_PDT1));
-    renderer->Draw_Line(&q, &r, sizeof(T_Vertex_PDT1));
-    renderer->Draw_Line(&p, &r, sizeof(T_Vertex_PDT1));
+    const T_Vertex_PDT1 p = Vertex_Make(px, h - 3, Window->Corner_GetColor(0, GUI_COLOR_LIGHT));
+    const T_Vertex_PDT1 q = Vertex_Make(px + 1, h - 6, Window->Corner_GetColor(1, GUI_COLOR_LIGHT));
+    const T_Vertex_PDT1 r = Vertex_Make(px - 1, h - 6, Window->Corner_GetColor(3, GUI_COLOR_LIGHT));
+    const T_Vertex_PDT1 marker[6] = {p, q, q, r, p, r};
+    batch.Lines_Add(marker, 3);
+    batch.End();
     return true;
 }

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "gui/GUIBatch.h"
+
 namespace {
 
 // Glyphs whose pen advance is 0.8 of their scaled width; every other glyph advances 0.6.
@@ -20,7 +22,10 @@ bool CText::Write(const char* text, float x, float y, float /*width*/, float /*h
         return false;
     const float startX = x;
     const uint32_t argb = static_cast<uint32_t>(colour);
-    Renderer->Texture_Set(0, Font->Texture);
+    CGUIBatch own;
+    CGUIBatch& batch = Batch ? *Batch : own;
+    batch.Begin(Renderer);
+    batch.Texture_Set(Font->Texture);
 
     // A line break before the first glyph moves down by the height of a space, the font's cell.
     float lineHeight = scale * Font->Glyph[static_cast<unsigned char>(' ')].Height;
@@ -44,11 +49,12 @@ bool CText::Write(const char* text, float x, float y, float /*width*/, float /*h
             {x, -(y + h), 1.0f, argb, g.U0, g.V1},
             {x + w, -(y + h), 1.0f, argb, g.U1, g.V1},
         };
-        Renderer->Draw_TriangleStrip(quad, 4, sizeof(T_Vertex_PDT1));
+        batch.Strip_Add(quad, 4);
         lineHeight = h;
         x += w * (Glyph_IsWide(c) ? 0.8f : 0.6f);
     }
 
-    Renderer->Texture_Set(0, TEXTURE_CLEAR);
+    batch.Texture_Set(TEXTURE_CLEAR);
+    batch.End();
     return true;
 }

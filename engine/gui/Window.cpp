@@ -14,8 +14,6 @@ using namespace gui_internal;
 
 namespace {
 
-constexpr unsigned STRIDE = sizeof(T_Vertex_PDT1);
-
 // Creates a control of this window with its position, size and name; null when out of memory.
 template <class T>
 T* Control_Create(CWindow* window, const char* name, float x, float y, float width, float height)
@@ -50,10 +48,10 @@ template <class T> void List_Draw(T* first, CRenderer* renderer)
         control->Draw(renderer);
 }
 
-void Line_Draw(CRenderer* renderer, const T_Vertex_PDT1& a, const T_Vertex_PDT1& b)
+void Line_Add(CGUIBatch& batch, const T_Vertex_PDT1& a, const T_Vertex_PDT1& b)
 {
-    T_Vertex_PDT1 line[2] = {a, b};
-    renderer->Draw_LineList(line, 1, STRIDE);
+    const T_Vertex_PDT1 line[2] = {a, b};
+    batch.Lines_Add(line, 1);
 }
 
 } // namespace
@@ -91,6 +89,11 @@ bool CWindow::TextArea_Add(const char* name, char* text, float x, float y, float
     return true;
 }
 
+CGUIBatch& CWindow::Batch_Get() const
+{
+    return GUI ? GUI->Batch : m_Batch;
+}
+
 uint32_t CWindow::Corner_GetAlpha(int corner, float factor) const
 {
     // The factor stays single precision (0.01f is a little below 0.01) while the product is
@@ -113,9 +116,10 @@ T_ControlBox CWindow::ControlBox_Get(const CRenderer* renderer, float x, float y
 
 T_ControlBox CWindow::ControlBox_Begin(CRenderer* renderer, float x, float y, float width, float height) const
 {
-    renderer->VertexFormat_Set(5);
-    renderer->Texture_Set(0, TEXTURE_CLEAR);
-    renderer->Texture_Set(1, TEXTURE_CLEAR);
+    CGUIBatch& batch = Batch_Get();
+    batch.Begin(renderer);
+    batch.Untextured_Set();
+    batch.End();
     return ControlBox_Get(renderer, x, y, width, height);
 }
 
@@ -127,7 +131,9 @@ void CWindow::ControlBox_Draw(CRenderer* renderer, const T_ControlBox& box, uint
         Vertex_Make(box.L, box.B, Corner_GetColor(3, face, GUI_ALPHA_CONTROL)),
         Vertex_Make(box.R, box.B, Corner_GetColor(2, face, GUI_ALPHA_CONTROL)),
     };
-    renderer->Draw_TriangleStrip(quad, 4, STRIDE);
+    CGUIBatch& batch = Batch_Get();
+    batch.Begin(renderer);
+    batch.Strip_Add(quad, 4);
 
     const uint32_t upper = sunken ? GUI_COLOR_DARK : GUI_COLOR_LIGHT;
     const uint32_t lower = sunken ? GUI_COLOR_LIGHT : GUI_COLOR_DARK;
@@ -137,8 +143,8 @@ void CWindow::ControlBox_Draw(CRenderer* renderer, const T_ControlBox& box, uint
         Vertex_Make(box.R, box.B, Corner_GetColor(2, lower)), Vertex_Make(box.R, box.T, Corner_GetColor(1, lower)),
         Vertex_Make(box.R, box.B, Corner_GetColor(2, lower)), Vertex_Make(box.L, box.B, Corner_GetColor(3, lower)),
     };
-    for (int i = 0; i < 8; i += 2)
-        renderer->Draw_Line(&bevel[i], &bevel[i + 1], STRIDE);
+    batch.Lines_Add(bevel, 4);
+    batch.End();
 }
 
 bool CWindow::Caption_Write(const char* text, float x, float y, uint32_t colour, float scale) const
@@ -164,13 +170,15 @@ bool CWindow::Draw(CRenderer* renderer)
         face[i] = Vertex_Make(cornerX[i], cornerY[i], Corner_GetColor(i, rgb));
         frame[i] = Vertex_Make(cornerX[i], cornerY[i], Corner_GetColor(i, GUI_COLOR_LIGHT));
     }
-    renderer->Draw_TriangleFan(face, 4, STRIDE);
+    CGUIBatch& batch = Batch_Get();
+    batch.Begin(renderer);
+    batch.Fan_Draw(face, 4);
 
     // Outer outline.
-    Line_Draw(renderer, frame[0], frame[1]);
-    Line_Draw(renderer, frame[1], frame[2]);
-    Line_Draw(renderer, frame[2], frame[3]);
-    renderer->Draw_Line(&frame[0], &frame[3], STRIDE);
+    Line_Add(batch, frame[0], frame[1]);
+    Line_Add(batch, frame[1], frame[2]);
+    Line_Add(batch, frame[2], frame[3]);
+    Line_Add(batch, frame[0], frame[3]);
 
     // Inner outline 2 units inside, stepping around the close-box notch and cutting the sizing corner.
     const float tx = right - 2, ty = top - 2;
@@ -189,18 +197,19 @@ bool CWindow::Draw(CRenderer* renderer)
         Vertex_Make(mx, my, light3),
         Vertex_Make(lx, ly, light0),
     };
-    renderer->Draw_LineList(&inner[0], 4, STRIDE);
-    renderer->Draw_LineList(&inner[1], 3, STRIDE);
+    batch.Lines_Add(&inner[0], 4);
+    batch.Lines_Add(&inner[1], 3);
 
     if (CloseByX) {
-        Line_Draw(renderer, Vertex_Make(tx - 1, ty - 1, light2), Vertex_Make(tx - 7, ty - 7, light2));
-        Line_Draw(renderer, Vertex_Make(tx - 7, ty - 1, light2), Vertex_Make(tx - 1, ty - 7, light2));
+        Line_Add(batch, Vertex_Make(tx - 1, ty - 1, light2), Vertex_Make(tx - 7, ty - 7, light2));
+        Line_Add(batch, Vertex_Make(tx - 7, ty - 1, light2), Vertex_Make(tx - 1, ty - 7, light2));
     }
 
     List_Draw(Buttons, renderer);
     List_Draw(Checks, renderer);
     List_Draw(Sliders, renderer);
     List_Draw(TextAreas, renderer);
+    batch.End();
 
     if (Closing)
         Fade -= FadeStep;

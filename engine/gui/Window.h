@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "gui/GUIBatch.h"
+
 class CButton;
 class CCheck;
 class CGUI;
@@ -72,12 +74,20 @@ public:
     {
         return Corner_GetAlpha(corner, factor) << 24 | rgb;
     }
-    // Selects vertex format 5 and unbinds both texture stages, then gives the control's box.
+    // The manager's batch, or the window's own while it has none; every piece of the window and
+    // its controls goes through it.
+    CGUIBatch& Batch_Get() const;
+    // Selects vertex format 5 and unbinds both texture stages through the batch (nothing is sent
+    // when it set them already), then gives the control's box.
     T_ControlBox ControlBox_Begin(CRenderer* renderer, float x, float y, float width, float height) const;
     // The box of a control at (x, y, width, height) relative to this window, on the renderer's view.
     T_ControlBox ControlBox_Get(const CRenderer* renderer, float x, float y, float width, float height) const;
-    // The face (colour face, RGB) and the bevel every control shares; sunken swaps the bevel colours.
+    // The face (colour face, RGB) and the bevel every control shares, added to the batch; sunken
+    // swaps the bevel colours.
     void ControlBox_Draw(CRenderer* renderer, const T_ControlBox& box, uint32_t face, bool sunken) const;
     // Writes a caption with the manager's text writer; nothing (false) while the manager has no font.
     bool Caption_Write(const char* text, float x, float y, uint32_t colour, float scale) const;
+
+private:
+    mutable CGUIBatch m_Batch; // pieces of a window without a manager
 };

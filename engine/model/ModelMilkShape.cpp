@@ -12,9 +12,9 @@ const char* MilkShape_GetLogPath()
 bool CModelMilkShape::LoadModel(char*, char*, float, IDirect3DDevice9*)
 {
     const char* path = MilkShape_GetLogPath();
-    FILE* log = std::fopen(path, "a");
+    FILE* log = std::fopen(path, "ab"); // binary: the same bytes on every platform
     if (!log)
-        log = std::fopen(path, "w");
+        log = std::fopen(path, "wb");
     if (!log)
         return false;
     std::fputs(" start Loading Milkshape Modell... \n", log);

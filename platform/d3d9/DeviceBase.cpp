@@ -50,9 +50,9 @@ CDeviceBase::~CDeviceBase()
     Binding_Replace<IDirect3DIndexBuffer9>(&m_State.Indices, nullptr);
 }
 
-DWORD CDeviceBase::AddRef() { return ++m_RefCount; }
+ULONG STDMETHODCALLTYPE CDeviceBase::AddRef() { return ++m_RefCount; }
 
-DWORD CDeviceBase::Release()
+ULONG STDMETHODCALLTYPE CDeviceBase::Release()
 {
     const DWORD count = --m_RefCount;
     if (count == 0)
@@ -70,7 +70,7 @@ bool CDeviceBase::State_Store(DWORD* slot, DWORD value, uint32_t dirty)
     return true;
 }
 
-HRESULT CDeviceBase::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
+HRESULT STDMETHODCALLTYPE CDeviceBase::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
     if (state >= D3DRS_STATE_COUNT)
         return D3DERR_INVALIDCALL;
@@ -78,7 +78,7 @@ HRESULT CDeviceBase::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
     return D3D_OK;
 }
 
-HRESULT CDeviceBase::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
+HRESULT STDMETHODCALLTYPE CDeviceBase::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
 {
     if (state >= D3DRS_STATE_COUNT || !value)
         return D3DERR_INVALIDCALL;
@@ -86,7 +86,7 @@ HRESULT CDeviceBase::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
     return D3D_OK;
 }
 
-HRESULT CDeviceBase::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
+HRESULT STDMETHODCALLTYPE CDeviceBase::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
 {
     if (stage >= D3DMAXTEXTURESTAGES || type >= D3DTSS_STATE_COUNT)
         return D3DERR_INVALIDCALL;
@@ -95,7 +95,7 @@ HRESULT CDeviceBase::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE 
     return D3D_OK;
 }
 
-HRESULT CDeviceBase::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value)
+HRESULT STDMETHODCALLTYPE CDeviceBase::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value)
 {
     if (stage >= D3DMAXTEXTURESTAGES || type >= D3DTSS_STATE_COUNT || !value)
         return D3DERR_INVALIDCALL;
@@ -103,7 +103,7 @@ HRESULT CDeviceBase::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE 
     return D3D_OK;
 }
 
-HRESULT CDeviceBase::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
+HRESULT STDMETHODCALLTYPE CDeviceBase::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
 {
     if (sampler >= D3DMAXTEXTURESTAGES || type >= D3DSAMP_STATE_COUNT)
         return D3DERR_INVALIDCALL;
@@ -111,7 +111,7 @@ HRESULT CDeviceBase::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DW
     return D3D_OK;
 }
 
-HRESULT CDeviceBase::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value)
+HRESULT STDMETHODCALLTYPE CDeviceBase::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value)
 {
     if (sampler >= D3DMAXTEXTURESTAGES || type >= D3DSAMP_STATE_COUNT || !value)
         return D3DERR_INVALIDCALL;
@@ -119,7 +119,7 @@ HRESULT CDeviceBase::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DW
     return D3D_OK;
 }
 
-HRESULT CDeviceBase::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
+HRESULT STDMETHODCALLTYPE CDeviceBase::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
 {
     const int slot = Transform_Slot(state);
     if (slot < 0 || !matrix)
@@ -132,7 +132,7 @@ HRESULT CDeviceBase::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* 
     return D3D_OK;
 }
 
-HRESULT CDeviceBase::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix)
+HRESULT STDMETHODCALLTYPE CDeviceBase::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix)
 {
     const int slot = Transform_Slot(state);
     if (slot < 0 || !matrix)
@@ -141,7 +141,7 @@ HRESULT CDeviceBase::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix
     return D3D_OK;
 }
 
-HRESULT CDeviceBase::SetLight(DWORD index, const D3DLIGHT9* light)
+HRESULT STDMETHODCALLTYPE CDeviceBase::SetLight(DWORD index, const D3DLIGHT9* light)
 {
     if (!light || light->Type < D3DLIGHT_POINT || light->Type > D3DLIGHT_DIRECTIONAL)
         return D3DERR_INVALIDCALL;
@@ -155,7 +155,7 @@ HRESULT CDeviceBase::SetLight(DWORD index, const D3DLIGHT9* light)
     return D3D_OK;
 }
 
-HRESULT CDeviceBase::GetLight(DWORD index, D3DLIGHT9* light)
+HRESULT STDMETHODCALLTYPE CDeviceBase::GetLight(DWORD index, D3DLIGHT9* light)
 {
     auto found = m_State.Light.find(index);
     if (found == m_State.Light.end() || !light)
@@ -164,7 +164,7 @@ HRESULT CDeviceBase::GetLight(DWORD index, D3DLIGHT9* light)
     return D3D_OK;
 }
 
-HRESULT CDeviceBase::LightEnable(DWORD index, BOOL enable)
+HRESULT STDMETHODCALLTYPE CDeviceBase::LightEnable(DWORD index, BOOL enable)
 {
     if (m_State.LightEnabled[index] == (enable != FALSE))
         return D3D_OK;
@@ -176,7 +176,7 @@ HRESULT CDeviceBase::LightEnable(DWORD index, BOOL enable)
     return D3D_OK;
 }
 
-HRESULT CDeviceBase::GetLightEnable(DWORD index, BOOL* enable)
+HRESULT STDMETHODCALLTYPE CDeviceBase::GetLightEnable(DWORD index, BOOL* enable)
 {
     if (!enable || m_State.Light.find(index) == m_State.Light.end())
         return D3DERR_INVALIDCALL;
@@ -184,7 +184,7 @@ HRESULT CDeviceBase::GetLightEnable(DWORD index, BOOL* enable)
     return D3D_OK;
 }
 
-HRESULT CDeviceBase::SetMaterial(const D3DMATERIAL9* material)
+HRESULT STDMETHODCALLTYPE CDeviceBase::SetMaterial(const D3DMATERIAL9* material)
 {
     if (!material)
         return D3DERR_INVALIDCALL;
@@ -195,7 +195,7 @@ HRESULT CDeviceBase::SetMaterial(const D3DMATERIAL9* material)
     return D3D_OK;
 }
 
-HRESULT CDeviceBase::GetMaterial(D3DMATERIAL9* material)
+HRESULT STDMETHODCALLTYPE CDeviceBase::GetMaterial(D3DMATERIAL9* material)
 {
     if (!material)
         return D3DERR_INVALIDCALL;
@@ -203,7 +203,7 @@ HRESULT CDeviceBase::GetMaterial(D3DMATERIAL9* material)
     return D3D_OK;
 }
 
-HRESULT CDeviceBase::SetClipPlane(DWORD index, const float* plane)
+HRESULT STDMETHODCALLTYPE CDeviceBase::SetClipPlane(DWORD index, const float* plane)
 {
     if (index >= D3DMAXUSERCLIPPLANES || !plane)
         return D3DERR_INVALIDCALL;
@@ -215,7 +215,7 @@ HRESULT CDeviceBase::SetClipPlane(DWORD index, const float* plane)
     return D3D_OK;
 }
 
-HRESULT CDeviceBase::GetClipPlane(DWORD index, float* plane)
+HRESULT STDMETHODCALLTYPE CDeviceBase::GetClipPlane(DWORD index, float* plane)
 {
     if (index >= D3DMAXUSERCLIPPLANES || !plane)
         return D3DERR_INVALIDCALL;
@@ -223,7 +223,7 @@ HRESULT CDeviceBase::GetClipPlane(DWORD index, float* plane)
     return D3D_OK;
 }
 
-HRESULT CDeviceBase::SetViewport(const D3DVIEWPORT9* viewport)
+HRESULT STDMETHODCALLTYPE CDeviceBase::SetViewport(const D3DVIEWPORT9* viewport)
 {
     if (!viewport || viewport->Width == 0 || viewport->Height == 0 || viewport->X >= m_Width ||
         viewport->Y >= m_Height || viewport->Width > m_Width - viewport->X ||
@@ -236,7 +236,7 @@ HRESULT CDeviceBase::SetViewport(const D3DVIEWPORT9* viewport)
     return D3D_OK;
 }
 
-HRESULT CDeviceBase::GetViewport(D3DVIEWPORT9* viewport)
+HRESULT STDMETHODCALLTYPE CDeviceBase::GetViewport(D3DVIEWPORT9* viewport)
 {
     if (!viewport)
         return D3DERR_INVALIDCALL;
@@ -244,7 +244,7 @@ HRESULT CDeviceBase::GetViewport(D3DVIEWPORT9* viewport)
     return D3D_OK;
 }
 
-HRESULT CDeviceBase::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
+HRESULT STDMETHODCALLTYPE CDeviceBase::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
 {
     if (stage >= D3DMAXTEXTURESTAGES || (texture && !dynamic_cast<CMemoryTexture*>(texture)))
         return D3DERR_INVALIDCALL;
@@ -256,7 +256,7 @@ HRESULT CDeviceBase::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
     return D3D_OK;
 }
 
-HRESULT CDeviceBase::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture)
+HRESULT STDMETHODCALLTYPE CDeviceBase::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture)
 {
     if (stage >= D3DMAXTEXTURESTAGES || !texture)
         return D3DERR_INVALIDCALL;
@@ -266,7 +266,7 @@ HRESULT CDeviceBase::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture)
     return D3D_OK;
 }
 
-HRESULT CDeviceBase::SetFVF(DWORD fvf)
+HRESULT STDMETHODCALLTYPE CDeviceBase::SetFVF(DWORD fvf)
 {
     T_VertexLayout layout;
     if (fvf != 0 && !VertexLayout_FromFVF(fvf, &layout))
@@ -275,7 +275,7 @@ HRESULT CDeviceBase::SetFVF(DWORD fvf)
     return D3D_OK;
 }
 
-HRESULT CDeviceBase::GetFVF(DWORD* fvf)
+HRESULT STDMETHODCALLTYPE CDeviceBase::GetFVF(DWORD* fvf)
 {
     if (!fvf)
         return D3DERR_INVALIDCALL;
@@ -283,7 +283,7 @@ HRESULT CDeviceBase::GetFVF(DWORD* fvf)
     return D3D_OK;
 }
 
-HRESULT CDeviceBase::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
+HRESULT STDMETHODCALLTYPE CDeviceBase::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
 {
     if (stream != 0 || (buffer && !dynamic_cast<CMemoryVertexBuffer*>(buffer)))
         return D3DERR_INVALIDCALL;
@@ -297,7 +297,7 @@ HRESULT CDeviceBase::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer
     return D3D_OK;
 }
 
-HRESULT CDeviceBase::SetIndices(IDirect3DIndexBuffer9* buffer)
+HRESULT STDMETHODCALLTYPE CDeviceBase::SetIndices(IDirect3DIndexBuffer9* buffer)
 {
     if (buffer && !dynamic_cast<CMemoryIndexBuffer*>(buffer))
         return D3DERR_INVALIDCALL;
@@ -324,7 +324,7 @@ CMemoryTexture* CDeviceBase::Texture_New(UINT width, UINT height, UINT levels, D
     return new CMemoryTexture(width, height, levels, usage, format);
 }
 
-HRESULT CDeviceBase::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL /*pool*/,
+HRESULT STDMETHODCALLTYPE CDeviceBase::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL /*pool*/,
                                         IDirect3DVertexBuffer9** buffer, HANDLE* /*shared*/)
 {
     if (!buffer)
@@ -336,7 +336,7 @@ HRESULT CDeviceBase::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3D
     return *buffer ? D3D_OK : D3DERR_OUTOFVIDEOMEMORY;
 }
 
-HRESULT CDeviceBase::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL /*pool*/,
+HRESULT STDMETHODCALLTYPE CDeviceBase::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL /*pool*/,
                                        IDirect3DIndexBuffer9** buffer, HANDLE* /*shared*/)
 {
     if (!buffer)
@@ -348,7 +348,7 @@ HRESULT CDeviceBase::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT forma
     return *buffer ? D3D_OK : D3DERR_OUTOFVIDEOMEMORY;
 }
 
-HRESULT CDeviceBase::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+HRESULT STDMETHODCALLTYPE CDeviceBase::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                                    D3DPOOL /*pool*/, IDirect3DTexture9** texture, HANDLE* /*shared*/)
 {
     if (!texture)

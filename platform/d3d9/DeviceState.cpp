@@ -63,12 +63,13 @@ D3DMATRIX Matrix_Identity()
 
 int Transform_Slot(D3DTRANSFORMSTATETYPE type)
 {
-    switch (type) {
-    case D3DTS_WORLD: return 0;
-    case D3DTS_VIEW: return 1;
-    case D3DTS_PROJECTION: return 2;
-    default: break;
-    }
+    // Not a switch: the system's header makes D3DTS_WORLD a value outside the enumeration.
+    if (type == D3DTS_WORLD)
+        return 0;
+    if (type == D3DTS_VIEW)
+        return 1;
+    if (type == D3DTS_PROJECTION)
+        return 2;
     if (type >= D3DTS_TEXTURE0 && type <= D3DTS_TEXTURE7)
         return 3 + static_cast<int>(type - D3DTS_TEXTURE0);
     return -1;

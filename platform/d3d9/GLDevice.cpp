@@ -67,6 +67,9 @@ CGLDevice::CGLDevice(unsigned width, unsigned height, unsigned samples)
     GLfloat pointRange[2] = {1.0f, 64.0f};
     glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointRange);
     gl.MaxPointSize = pointRange[1];
+    // Direct3D 9 runtimes start POINTSIZE_MAX at the device's largest point, not at the documented 64:
+    // a sprite asked for at 160 pixels is drawn at 160 there.
+    CDeviceBase::SetRenderState(D3DRS_POINTSIZE_MAX, D3D_FloatBits(gl.MaxPointSize));
 
     glGenBuffers(1, &gl.StreamVertices);
     gl.Cache->BindArrayBuffer(gl.StreamVertices);
@@ -207,7 +210,7 @@ void CGLDevice::Frame_Resolve()
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
-HRESULT CGLDevice::Present(const void*, const void*, void*, const void*)
+HRESULT CGLDevice::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
 {
     T_GLDeviceData& gl = *m_GL;
     if (!gl.Valid)

@@ -44,8 +44,7 @@ public:
     HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
     HRESULT BeginScene() override;
     HRESULT EndScene() override;
-    HRESULT Present(const void* sourceRect, const void* destRect, void* destWindow,
-                    const void* dirtyRegion) override;
+    HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow, const RGNDATA* dirtyRegion) override;
 
 protected:
     CMemoryVertexBuffer* VertexBuffer_New(UINT length, DWORD usage, DWORD fvf) override;

@@ -1,7 +1,7 @@
 // Vertex and index buffers held in memory; the OpenGL device derives from them to mirror them in GL buffers.
 #pragma once
 
-#include "d3d9/d3d9.h"
+#include "d3d9/DeviceInterface.h"
 
 #include <vector>
 
@@ -9,22 +9,21 @@
 // reported to Buffer_Unlocked when the last Unlock arrives (not for D3DLOCK_READONLY locks).
 // Ranges beyond the buffer are refused with D3DERR_INVALIDCALL. Deleted when Release reaches 0.
 template <class Interface, D3DRESOURCETYPE Type>
-class CMemoryBuffer : public Interface {
+class CMemoryBuffer : public CResourceInterface<Interface> {
 public:
     CMemoryBuffer(UINT length, DWORD usage) : Data(length), Usage(usage) {}
 
-    DWORD AddRef() override { return ++m_RefCount; }
-    DWORD Release() override
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_RefCount; }
+    ULONG STDMETHODCALLTYPE Release() override
     {
         const DWORD count = --m_RefCount;
         if (count == 0)
             delete this;
         return count;
     }
-    D3DRESOURCETYPE GetType() override { return Type; }
-    UINT GetSize() override { return static_cast<UINT>(Data.size()); }
+    D3DRESOURCETYPE STDMETHODCALLTYPE GetType() override { return Type; }
 
-    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override
+    HRESULT STDMETHODCALLTYPE Lock(UINT offset, UINT size, void** data, DWORD flags) override
     {
         if (!data || offset > Data.size())
             return D3DERR_INVALIDCALL;
@@ -46,7 +45,7 @@ public:
         *data = Data.data() + offset;
         return D3D_OK;
     }
-    HRESULT Unlock() override
+    HRESULT STDMETHODCALLTYPE Unlock() override
     {
         if (m_LockCount == 0)
             return D3DERR_INVALIDCALL;
@@ -77,6 +76,13 @@ private:
 class CMemoryVertexBuffer : public CMemoryBuffer<IDirect3DVertexBuffer9, D3DRTYPE_VERTEXBUFFER> {
 public:
     CMemoryVertexBuffer(UINT length, DWORD usage, DWORD fvf) : CMemoryBuffer(length, usage), FVF(fvf) {}
+    HRESULT STDMETHODCALLTYPE GetDesc(D3DVERTEXBUFFER_DESC* desc) override
+    {
+        if (!desc)
+            return D3DERR_INVALIDCALL;
+        *desc = {D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, Usage, D3DPOOL_MANAGED, static_cast<UINT>(Data.size()), FVF};
+        return D3D_OK;
+    }
     DWORD FVF; // format given at creation (informational: draws use the device's FVF)
 };
 
@@ -85,7 +91,13 @@ public:
     CMemoryIndexBuffer(UINT length, DWORD usage, D3DFORMAT format) : CMemoryBuffer(length, usage), Format(format)
     {
     }
-    D3DFORMAT GetFormat() override { return Format; }
+    HRESULT STDMETHODCALLTYPE GetDesc(D3DINDEXBUFFER_DESC* desc) override
+    {
+        if (!desc)
+            return D3DERR_INVALIDCALL;
+        *desc = {Format, D3DRTYPE_INDEXBUFFER, Usage, D3DPOOL_MANAGED, static_cast<UINT>(Data.size())};
+        return D3D_OK;
+    }
     UINT IndexSize() const { return Format == D3DFMT_INDEX32 ? 4 : 2; }
     UINT MaxIndex(); // largest index the buffer holds, recomputed after writes
     D3DFORMAT Format; // D3DFMT_INDEX16 or D3DFMT_INDEX32

@@ -31,9 +31,9 @@ CMemoryTexture::CMemoryTexture(UINT width, UINT height, UINT levels, DWORD usage
     m_Locked.assign(levels, false);
 }
 
-DWORD CMemoryTexture::AddRef() { return ++m_RefCount; }
+ULONG STDMETHODCALLTYPE CMemoryTexture::AddRef() { return ++m_RefCount; }
 
-DWORD CMemoryTexture::Release()
+ULONG STDMETHODCALLTYPE CMemoryTexture::Release()
 {
     const DWORD count = --m_RefCount;
     if (count == 0)
@@ -53,15 +53,21 @@ UINT CMemoryTexture::LevelHeight(UINT level) const
     return h > 0 ? h : 1;
 }
 
-HRESULT CMemoryTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
+HRESULT STDMETHODCALLTYPE CMemoryTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
 {
     if (!desc || level >= Levels.size())
         return D3DERR_INVALIDCALL;
-    *desc = {Format, LevelWidth(level), LevelHeight(level)};
+    *desc = {};
+    desc->Format = Format;
+    desc->Type = D3DRTYPE_SURFACE;
+    desc->Usage = Usage;
+    desc->Pool = D3DPOOL_MANAGED;
+    desc->Width = LevelWidth(level);
+    desc->Height = LevelHeight(level);
     return D3D_OK;
 }
 
-HRESULT CMemoryTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const D3DRECT* rect, DWORD /*flags*/)
+HRESULT STDMETHODCALLTYPE CMemoryTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD /*flags*/)
 {
     if (!locked || level >= Levels.size() || m_Locked[level])
         return D3DERR_INVALIDCALL;
@@ -69,11 +75,11 @@ HRESULT CMemoryTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const D3DRE
     const INT h = static_cast<INT>(LevelHeight(level));
     INT x = 0, y = 0;
     if (rect) {
-        if (rect->x1 < 0 || rect->y1 < 0 || rect->x1 >= rect->x2 || rect->y1 >= rect->y2 || rect->x2 > w ||
-            rect->y2 > h)
+        if (rect->left < 0 || rect->top < 0 || rect->left >= rect->right || rect->top >= rect->bottom ||
+            rect->right > w || rect->bottom > h)
             return D3DERR_INVALIDCALL;
-        x = rect->x1;
-        y = rect->y1;
+        x = rect->left;
+        y = rect->top;
     }
     m_Locked[level] = true;
     locked->Pitch = w * 4;
@@ -81,7 +87,7 @@ HRESULT CMemoryTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const D3DRE
     return D3D_OK;
 }
 
-HRESULT CMemoryTexture::UnlockRect(UINT level)
+HRESULT STDMETHODCALLTYPE CMemoryTexture::UnlockRect(UINT level)
 {
     if (level >= Levels.size() || !m_Locked[level])
         return D3DERR_INVALIDCALL;

@@ -191,82 +191,82 @@ const float* CRecordingDevice::ClipPlane(DWORD index) const
 
 // ---- state calls -------------------------------------------------------------------------------------
 
-HRESULT CRecordingDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
+HRESULT STDMETHODCALLTYPE CRecordingDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
     return Call_Log("SetRenderState", {state, value}, CDeviceBase::SetRenderState(state, value)).Result;
 }
 
-HRESULT CRecordingDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
+HRESULT STDMETHODCALLTYPE CRecordingDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
 {
     return Call_Log("GetRenderState", {state}, CDeviceBase::GetRenderState(state, value)).Result;
 }
 
-HRESULT CRecordingDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
+HRESULT STDMETHODCALLTYPE CRecordingDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
 {
     return Call_Log("SetTextureStageState", {stage, type, value},
                     CDeviceBase::SetTextureStageState(stage, type, value))
         .Result;
 }
 
-HRESULT CRecordingDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value)
+HRESULT STDMETHODCALLTYPE CRecordingDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value)
 {
     return Call_Log("GetTextureStageState", {stage, type}, CDeviceBase::GetTextureStageState(stage, type, value))
         .Result;
 }
 
-HRESULT CRecordingDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
+HRESULT STDMETHODCALLTYPE CRecordingDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
 {
     return Call_Log("SetSamplerState", {sampler, type, value}, CDeviceBase::SetSamplerState(sampler, type, value))
         .Result;
 }
 
-HRESULT CRecordingDevice::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value)
+HRESULT STDMETHODCALLTYPE CRecordingDevice::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value)
 {
     return Call_Log("GetSamplerState", {sampler, type}, CDeviceBase::GetSamplerState(sampler, type, value)).Result;
 }
 
-HRESULT CRecordingDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
+HRESULT STDMETHODCALLTYPE CRecordingDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
 {
     return Call_LogRecord("SetTransform", {state}, CDeviceBase::SetTransform(state, matrix), matrix).Result;
 }
 
-HRESULT CRecordingDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix)
+HRESULT STDMETHODCALLTYPE CRecordingDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix)
 {
     return Call_Log("GetTransform", {state}, CDeviceBase::GetTransform(state, matrix)).Result;
 }
 
-HRESULT CRecordingDevice::SetLight(DWORD index, const D3DLIGHT9* light)
+HRESULT STDMETHODCALLTYPE CRecordingDevice::SetLight(DWORD index, const D3DLIGHT9* light)
 {
     return Call_LogRecord("SetLight", {index}, CDeviceBase::SetLight(index, light), light).Result;
 }
 
-HRESULT CRecordingDevice::GetLight(DWORD index, D3DLIGHT9* light)
+HRESULT STDMETHODCALLTYPE CRecordingDevice::GetLight(DWORD index, D3DLIGHT9* light)
 {
     return Call_Log("GetLight", {index}, CDeviceBase::GetLight(index, light)).Result;
 }
 
-HRESULT CRecordingDevice::LightEnable(DWORD index, BOOL enable)
+HRESULT STDMETHODCALLTYPE CRecordingDevice::LightEnable(DWORD index, BOOL enable)
 {
     return Call_Log("LightEnable", {index, static_cast<uint64_t>(enable)}, CDeviceBase::LightEnable(index, enable))
         .Result;
 }
 
-HRESULT CRecordingDevice::GetLightEnable(DWORD index, BOOL* enable)
+HRESULT STDMETHODCALLTYPE CRecordingDevice::GetLightEnable(DWORD index, BOOL* enable)
 {
     return Call_Log("GetLightEnable", {index}, CDeviceBase::GetLightEnable(index, enable)).Result;
 }
 
-HRESULT CRecordingDevice::SetMaterial(const D3DMATERIAL9* material)
+HRESULT STDMETHODCALLTYPE CRecordingDevice::SetMaterial(const D3DMATERIAL9* material)
 {
     return Call_LogRecord("SetMaterial", {}, CDeviceBase::SetMaterial(material), material).Result;
 }
 
-HRESULT CRecordingDevice::GetMaterial(D3DMATERIAL9* material)
+HRESULT STDMETHODCALLTYPE CRecordingDevice::GetMaterial(D3DMATERIAL9* material)
 {
     return Call_Log("GetMaterial", {}, CDeviceBase::GetMaterial(material)).Result;
 }
 
-HRESULT CRecordingDevice::SetClipPlane(DWORD index, const float* plane)
+HRESULT STDMETHODCALLTYPE CRecordingDevice::SetClipPlane(DWORD index, const float* plane)
 {
     struct T_Plane4 {
         float v[4];
@@ -276,60 +276,60 @@ HRESULT CRecordingDevice::SetClipPlane(DWORD index, const float* plane)
         .Result;
 }
 
-HRESULT CRecordingDevice::GetClipPlane(DWORD index, float* plane)
+HRESULT STDMETHODCALLTYPE CRecordingDevice::GetClipPlane(DWORD index, float* plane)
 {
     return Call_Log("GetClipPlane", {index}, CDeviceBase::GetClipPlane(index, plane)).Result;
 }
 
-HRESULT CRecordingDevice::SetViewport(const D3DVIEWPORT9* viewport)
+HRESULT STDMETHODCALLTYPE CRecordingDevice::SetViewport(const D3DVIEWPORT9* viewport)
 {
     return Call_LogRecord("SetViewport", {}, CDeviceBase::SetViewport(viewport), viewport).Result;
 }
 
-HRESULT CRecordingDevice::GetViewport(D3DVIEWPORT9* viewport)
+HRESULT STDMETHODCALLTYPE CRecordingDevice::GetViewport(D3DVIEWPORT9* viewport)
 {
     return Call_Log("GetViewport", {}, CDeviceBase::GetViewport(viewport)).Result;
 }
 
-HRESULT CRecordingDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
+HRESULT STDMETHODCALLTYPE CRecordingDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
 {
     return Call_Log("SetTexture", {stage, Address(texture)}, CDeviceBase::SetTexture(stage, texture)).Result;
 }
 
-HRESULT CRecordingDevice::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture)
+HRESULT STDMETHODCALLTYPE CRecordingDevice::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture)
 {
     return Call_Log("GetTexture", {stage}, CDeviceBase::GetTexture(stage, texture)).Result;
 }
 
-HRESULT CRecordingDevice::SetFVF(DWORD fvf)
+HRESULT STDMETHODCALLTYPE CRecordingDevice::SetFVF(DWORD fvf)
 {
     return Call_Log("SetFVF", {fvf}, CDeviceBase::SetFVF(fvf)).Result;
 }
 
-HRESULT CRecordingDevice::GetFVF(DWORD* fvf) { return Call_Log("GetFVF", {}, CDeviceBase::GetFVF(fvf)).Result; }
+HRESULT STDMETHODCALLTYPE CRecordingDevice::GetFVF(DWORD* fvf) { return Call_Log("GetFVF", {}, CDeviceBase::GetFVF(fvf)).Result; }
 
-HRESULT CRecordingDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
+HRESULT STDMETHODCALLTYPE CRecordingDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
 {
     return Call_Log("SetStreamSource", {stream, Address(buffer), offset, stride},
                     CDeviceBase::SetStreamSource(stream, buffer, offset, stride))
         .Result;
 }
 
-HRESULT CRecordingDevice::SetIndices(IDirect3DIndexBuffer9* buffer)
+HRESULT STDMETHODCALLTYPE CRecordingDevice::SetIndices(IDirect3DIndexBuffer9* buffer)
 {
     return Call_Log("SetIndices", {Address(buffer)}, CDeviceBase::SetIndices(buffer)).Result;
 }
 
 // ---- resources ---------------------------------------------------------------------------------------
 
-HRESULT CRecordingDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+HRESULT STDMETHODCALLTYPE CRecordingDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                              IDirect3DVertexBuffer9** buffer, HANDLE* shared)
 {
     const HRESULT hr = CDeviceBase::CreateVertexBuffer(length, usage, fvf, pool, buffer, shared);
     return Call_Log("CreateVertexBuffer", {length, usage, fvf, pool, Address(buffer ? *buffer : nullptr)}, hr).Result;
 }
 
-HRESULT CRecordingDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+HRESULT STDMETHODCALLTYPE CRecordingDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                             IDirect3DIndexBuffer9** buffer, HANDLE* shared)
 {
     const HRESULT hr = CDeviceBase::CreateIndexBuffer(length, usage, format, pool, buffer, shared);
@@ -337,7 +337,7 @@ HRESULT CRecordingDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT 
         .Result;
 }
 
-HRESULT CRecordingDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+HRESULT STDMETHODCALLTYPE CRecordingDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                                         D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* shared)
 {
     const HRESULT hr = CDeviceBase::CreateTexture(width, height, levels, usage, format, pool, texture, shared);
@@ -348,7 +348,7 @@ HRESULT CRecordingDevice::CreateTexture(UINT width, UINT height, UINT levels, DW
 
 // ---- draws -------------------------------------------------------------------------------------------
 
-HRESULT CRecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
+HRESULT STDMETHODCALLTYPE CRecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
 {
     const UINT vertexCount = Primitive_VertexCount(type, primitiveCount);
     const HRESULT hr = vertexCount == 0 ? D3DERR_INVALIDCALL : Draw_CheckStream(startVertex, vertexCount);
@@ -362,7 +362,7 @@ HRESULT CRecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
     return hr;
 }
 
-HRESULT CRecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex,
+HRESULT STDMETHODCALLTYPE CRecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex,
                                                UINT numVertices, UINT startIndex, UINT primitiveCount)
 {
     const UINT indexCount = Primitive_VertexCount(type, primitiveCount);
@@ -384,7 +384,7 @@ HRESULT CRecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVe
     return hr;
 }
 
-HRESULT CRecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+HRESULT STDMETHODCALLTYPE CRecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
                                           UINT vertexStride)
 {
     const UINT vertexCount = Primitive_VertexCount(type, primitiveCount);
@@ -401,7 +401,7 @@ HRESULT CRecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveC
     return call.Result;
 }
 
-HRESULT CRecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
+HRESULT STDMETHODCALLTYPE CRecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
                                                  UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
                                                  const void* vertexData, UINT vertexStride)
 {
@@ -428,7 +428,7 @@ HRESULT CRecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT min
 
 // ---- frame -------------------------------------------------------------------------------------------
 
-HRESULT CRecordingDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+HRESULT STDMETHODCALLTYPE CRecordingDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
                                 DWORD stencil)
 {
     const bool valid = (count == 0 || rects) && (flags & (D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL));
@@ -442,22 +442,22 @@ HRESULT CRecordingDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, 
     return call.Result;
 }
 
-HRESULT CRecordingDevice::BeginScene()
+HRESULT STDMETHODCALLTYPE CRecordingDevice::BeginScene()
 {
     const HRESULT hr = m_InScene ? D3DERR_INVALIDCALL : D3D_OK;
     m_InScene = true;
     return Call_Log("BeginScene", {}, hr).Result;
 }
 
-HRESULT CRecordingDevice::EndScene()
+HRESULT STDMETHODCALLTYPE CRecordingDevice::EndScene()
 {
     const HRESULT hr = m_InScene ? D3D_OK : D3DERR_INVALIDCALL;
     m_InScene = false;
     return Call_Log("EndScene", {}, hr).Result;
 }
 
-HRESULT CRecordingDevice::Present(const void* sourceRect, const void* destRect, void* destWindow,
-                                  const void* dirtyRegion)
+HRESULT STDMETHODCALLTYPE CRecordingDevice::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow,
+                                                       const RGNDATA* dirtyRegion)
 {
     ++m_Presents;
     return Call_Log("Present", {Address(sourceRect), Address(destRect), Address(destWindow), Address(dirtyRegion)},

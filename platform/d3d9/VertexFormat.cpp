@@ -60,8 +60,8 @@ UINT Primitive_VertexCount(D3DPRIMITIVETYPE type, UINT primitiveCount)
     case D3DPT_TRIANGLELIST: return 3 * primitiveCount;
     case D3DPT_TRIANGLESTRIP:
     case D3DPT_TRIANGLEFAN: return primitiveCount + 2;
+    default: return 0; // the system's header has a FORCE_DWORD member
     }
-    return 0;
 }
 
 UINT Indices_Max(const void* indices, UINT indexSize, UINT count)

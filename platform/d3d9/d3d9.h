@@ -12,9 +12,17 @@ typedef uint8_t BYTE;
 typedef int32_t BOOL;
 typedef int32_t INT;
 typedef uint32_t UINT;
+typedef uint32_t ULONG;
+typedef int32_t LONG;
 typedef int32_t HRESULT;
 typedef void* HANDLE;
+typedef struct HWND__* HWND; // as win32/Win32Core.h
 typedef DWORD D3DCOLOR; // 0xAARRGGBB
+
+// COM methods' calling convention: nothing to say here; __stdcall in the system's header.
+#ifndef STDMETHODCALLTYPE
+#define STDMETHODCALLTYPE
+#endif
 
 #ifndef TRUE
 #define TRUE 1
@@ -117,6 +125,12 @@ struct D3DRECT {
     int32_t x1, y1, x2, y2;
 };
 
+struct RECT {
+    LONG left, top, right, bottom;
+};
+
+struct RGNDATA; // Present's dirty region; never read
+
 struct D3DVIEWPORT9 {
     DWORD X, Y, Width, Height;
     float MinZ, MaxZ;
@@ -127,10 +141,42 @@ struct D3DLOCKED_RECT {
     void* pBits;
 };
 
+enum D3DRESOURCETYPE : uint32_t {
+    D3DRTYPE_SURFACE = 1,
+    D3DRTYPE_TEXTURE = 3,
+    D3DRTYPE_VERTEXBUFFER = 6,
+    D3DRTYPE_INDEXBUFFER = 7,
+};
+enum D3DPOOL : uint32_t { D3DPOOL_DEFAULT = 0, D3DPOOL_MANAGED = 1, D3DPOOL_SYSTEMMEM = 2, D3DPOOL_SCRATCH = 3 };
+enum D3DMULTISAMPLE_TYPE : uint32_t { D3DMULTISAMPLE_NONE = 0 };
+
+// The descriptions have the system header's fields in its order.
 struct D3DSURFACE_DESC {
     D3DFORMAT Format;
+    D3DRESOURCETYPE Type;
+    DWORD Usage;
+    D3DPOOL Pool;
+    D3DMULTISAMPLE_TYPE MultiSampleType;
+    DWORD MultiSampleQuality;
     UINT Width;
     UINT Height;
+};
+
+struct D3DVERTEXBUFFER_DESC {
+    D3DFORMAT Format;
+    D3DRESOURCETYPE Type;
+    DWORD Usage;
+    D3DPOOL Pool;
+    UINT Size;
+    DWORD FVF;
+};
+
+struct D3DINDEXBUFFER_DESC {
+    D3DFORMAT Format;
+    D3DRESOURCETYPE Type;
+    DWORD Usage;
+    D3DPOOL Pool;
+    UINT Size;
 };
 
 // ---- enumerations -----------------------------------------------------------------------------------
@@ -348,8 +394,6 @@ enum D3DPRIMITIVETYPE : uint32_t {
     D3DPT_TRIANGLEFAN = 6,
 };
 
-enum D3DPOOL : uint32_t { D3DPOOL_DEFAULT = 0, D3DPOOL_MANAGED = 1, D3DPOOL_SYSTEMMEM = 2, D3DPOOL_SCRATCH = 3 };
-
 constexpr DWORD D3DUSAGE_RENDERTARGET = 0x00000001;
 constexpr DWORD D3DUSAGE_WRITEONLY = 0x00000008;
 constexpr DWORD D3DUSAGE_DYNAMIC = 0x00000200;
@@ -380,13 +424,11 @@ constexpr DWORD D3DFVF_TEX3 = 0x300;
 
 // ---- resources --------------------------------------------------------------------------------------
 
-enum D3DRESOURCETYPE : uint32_t { D3DRTYPE_TEXTURE = 3, D3DRTYPE_VERTEXBUFFER = 6, D3DRTYPE_INDEXBUFFER = 7 };
-
 // Reference-counted like COM objects: created with a count of 1, destroyed when Release reaches 0.
 class IUnknown {
 public:
-    virtual DWORD AddRef() = 0;
-    virtual DWORD Release() = 0;
+    virtual ULONG STDMETHODCALLTYPE AddRef() = 0;
+    virtual ULONG STDMETHODCALLTYPE Release() = 0;
 
 protected:
     virtual ~IUnknown() = default;
@@ -394,91 +436,90 @@ protected:
 
 class IDirect3DResource9 : public IUnknown {
 public:
-    virtual D3DRESOURCETYPE GetType() = 0;
+    virtual D3DRESOURCETYPE STDMETHODCALLTYPE GetType() = 0;
 };
 
 class IDirect3DBaseTexture9 : public IDirect3DResource9 {
 public:
-    virtual DWORD GetLevelCount() = 0;
+    virtual DWORD STDMETHODCALLTYPE GetLevelCount() = 0;
 };
 
 class IDirect3DTexture9 : public IDirect3DBaseTexture9 {
 public:
-    virtual HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) = 0;
     // Bits are 32-bit 0xAARRGGBB texels, row by row from the top.
-    virtual HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const D3DRECT* rect, DWORD flags) = 0;
-    virtual HRESULT UnlockRect(UINT level) = 0;
+    virtual HRESULT STDMETHODCALLTYPE LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) = 0;
+    virtual HRESULT STDMETHODCALLTYPE UnlockRect(UINT level) = 0;
 };
 
 class IDirect3DVertexBuffer9 : public IDirect3DResource9 {
 public:
-    virtual HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) = 0; // size 0 = to the end
-    virtual HRESULT Unlock() = 0;
-    virtual UINT GetSize() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Lock(UINT offset, UINT size, void** data, DWORD flags) = 0; // size 0 = to the end
+    virtual HRESULT STDMETHODCALLTYPE Unlock() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetDesc(D3DVERTEXBUFFER_DESC* desc) = 0;
 };
 
 class IDirect3DIndexBuffer9 : public IDirect3DResource9 {
 public:
-    virtual HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) = 0; // size 0 = to the end
-    virtual HRESULT Unlock() = 0;
-    virtual UINT GetSize() = 0;
-    virtual D3DFORMAT GetFormat() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Lock(UINT offset, UINT size, void** data, DWORD flags) = 0; // size 0 = to the end
+    virtual HRESULT STDMETHODCALLTYPE Unlock() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetDesc(D3DINDEXBUFFER_DESC* desc) = 0;
 };
 
 // ---- the device -------------------------------------------------------------------------------------
 
 class IDirect3DDevice9 : public IUnknown {
 public:
-    virtual HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) = 0;
-    virtual HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) = 0;
-    virtual HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) = 0;
-    virtual HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) = 0;
-    virtual HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) = 0;
-    virtual HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) = 0;
-    virtual HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) = 0;
-    virtual HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) = 0;
-    virtual HRESULT SetLight(DWORD index, const D3DLIGHT9* light) = 0;
-    virtual HRESULT GetLight(DWORD index, D3DLIGHT9* light) = 0;
-    virtual HRESULT LightEnable(DWORD index, BOOL enable) = 0;
-    virtual HRESULT GetLightEnable(DWORD index, BOOL* enable) = 0;
-    virtual HRESULT SetMaterial(const D3DMATERIAL9* material) = 0;
-    virtual HRESULT GetMaterial(D3DMATERIAL9* material) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetRenderState(D3DRENDERSTATETYPE state, DWORD value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetLight(DWORD index, const D3DLIGHT9* light) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetLight(DWORD index, D3DLIGHT9* light) = 0;
+    virtual HRESULT STDMETHODCALLTYPE LightEnable(DWORD index, BOOL enable) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetLightEnable(DWORD index, BOOL* enable) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetMaterial(const D3DMATERIAL9* material) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetMaterial(D3DMATERIAL9* material) = 0;
     // plane = a, b, c, d in world space; a point is kept where a*x + b*y + c*z + d >= 0.
-    virtual HRESULT SetClipPlane(DWORD index, const float* plane) = 0;
-    virtual HRESULT GetClipPlane(DWORD index, float* plane) = 0;
-    virtual HRESULT SetViewport(const D3DVIEWPORT9* viewport) = 0;
-    virtual HRESULT GetViewport(D3DVIEWPORT9* viewport) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetClipPlane(DWORD index, const float* plane) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetClipPlane(DWORD index, float* plane) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetViewport(const D3DVIEWPORT9* viewport) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetViewport(D3DVIEWPORT9* viewport) = 0;
 
-    virtual HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) = 0;
-    virtual HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) = 0; // adds a reference
-    virtual HRESULT SetFVF(DWORD fvf) = 0;
-    virtual HRESULT GetFVF(DWORD* fvf) = 0;
-    virtual HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) = 0;
-    virtual HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) = 0; // adds a reference
+    virtual HRESULT STDMETHODCALLTYPE SetFVF(DWORD fvf) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetFVF(DWORD* fvf) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetIndices(IDirect3DIndexBuffer9* buffer) = 0;
 
-    virtual HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+    virtual HRESULT STDMETHODCALLTYPE CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                        IDirect3DVertexBuffer9** buffer, HANDLE* shared) = 0;
-    virtual HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+    virtual HRESULT STDMETHODCALLTYPE CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                       IDirect3DIndexBuffer9** buffer, HANDLE* shared) = 0;
     // levels 0 = a full mipmap chain; format D3DFMT_A8R8G8B8 or D3DFMT_X8R8G8B8.
-    virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+    virtual HRESULT STDMETHODCALLTYPE CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                   IDirect3DTexture9** texture, HANDLE* shared) = 0;
 
-    virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) = 0;
-    virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex,
+    virtual HRESULT STDMETHODCALLTYPE DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) = 0;
+    virtual HRESULT STDMETHODCALLTYPE DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex,
                                          UINT numVertices, UINT startIndex, UINT primitiveCount) = 0;
-    virtual HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+    virtual HRESULT STDMETHODCALLTYPE DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
                                     UINT vertexStride) = 0;
-    virtual HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
+    virtual HRESULT STDMETHODCALLTYPE DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
                                            UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
                                            const void* vertexData, UINT vertexStride) = 0;
 
-    virtual HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+    virtual HRESULT STDMETHODCALLTYPE Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
                           DWORD stencil) = 0;
-    virtual HRESULT BeginScene() = 0;
-    virtual HRESULT EndScene() = 0;
-    virtual HRESULT Present(const void* sourceRect, const void* destRect, void* destWindow,
-                            const void* dirtyRegion) = 0;
+    virtual HRESULT STDMETHODCALLTYPE BeginScene() = 0;
+    virtual HRESULT STDMETHODCALLTYPE EndScene() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow,
+                                              const RGNDATA* dirtyRegion) = 0;
 };
 
 #include "detail/D3D9FloatBits.h"

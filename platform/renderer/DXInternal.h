@@ -54,6 +54,8 @@ bool Backend_ReadFrame(CDX* dx, CDX_Impl* impl, uint32_t* argb);
 // The filtering every texture is drawn with, set on a new device over Direct3D 9's defaults
 // (POINT / POINT / NONE) so that both backends draw the same picture.
 void Device_SetFiltering(IDirect3DDevice9* device);
+// Device_Init's recording device (Device_UseRecording): the frame size, the device and its filtering.
+void Device_InitRecording(CDX* dx, CDX_Impl* impl, unsigned width, unsigned height);
 void Text_Copy(char* out, const std::string& text); // at most 255 characters, terminated
 // The frame size Device_Init makes for mode (its size, else the current screen size, cut to
 // DX_MAX_FRAME_SIDE); false with one log line for a zero size.

@@ -12,6 +12,7 @@
 
 #include "core/Logfile.h"
 #include "core/Math3D.h"
+#include "d3d9/RecordingDevice.h"
 #include "renderer/DXInternal.h"
 
 void Device_SetFiltering(IDirect3DDevice9* device)
@@ -108,6 +109,19 @@ CDX::~CDX()
 }
 
 void CDX::Device_UseRecording(bool on) { Impl->UseRecording = on; }
+
+void Device_InitRecording(CDX* dx, CDX_Impl* impl, unsigned width, unsigned height)
+{
+    dx->ScreenWidth = uint16_t(width);
+    dx->ScreenHeight = uint16_t(height);
+    impl->Width = width;
+    impl->Height = height;
+    dx->D3DDevice = new CRecordingDevice(width, height);
+    dx->StencilBits = 8; // it keeps every state, as a D24S8 device would
+    Device_SetFiltering(dx->D3DDevice);
+    if (dx->Logfile)
+        dx->Logfile->Print("Device: recording device, %ux%u\n", width, height);
+}
 
 void CDX::Render_Begin()
 {

@@ -258,11 +258,7 @@ bool CDX::Device_Init(HWND window, int adapter, D3DDISPLAYMODE mode, bool fullsc
     Impl->Height = height;
 
     if (Impl->UseRecording) {
-        D3DDevice = new CRecordingDevice(width, height);
-        StencilBits = 8; // it keeps every state, as a D24S8 device would
-        Device_SetFiltering(D3DDevice);
-        if (Logfile)
-            Logfile->Print("Device: recording device, %ux%u\n", width, height);
+        Device_InitRecording(this, Impl, width, height);
         return true;
     }
 

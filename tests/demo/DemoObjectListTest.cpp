@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ObjectList.h"
+#include "support/Posix.h"
 
 namespace {
 

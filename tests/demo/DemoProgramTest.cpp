@@ -4,10 +4,11 @@
 
 #include <stb_image.h>
 
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "support/Child.h"
+#include "support/Shell.h"
 
 namespace fs = std::filesystem;
 
@@ -43,12 +45,16 @@ protected:
     T_Run Run(const std::string& arguments, const std::string& environment = "-u DISPLAY")
     {
         const fs::path errors = Folder / "stderr.txt";
-        const std::string command = Limits + "env -u WAYLAND_DISPLAY " + environment + " '" + std::string(OUTDOOR_DEMO) +
-                                    "' --data '" +
-                                    Folder.string() + "' " + arguments + " > /dev/null 2> '" + errors.string() + "'";
-        const int status = std::system(command.c_str());
+#ifdef _WIN32
+        (void)environment; // the display and the limits are the Linux shell's, for Linux's cases
+        const std::string program = Shell_Offscreen(OUTDOOR_DEMO);
+#else
+        const std::string program = Limits + "env -u WAYLAND_DISPLAY " + environment + " " + Shell_Quote(OUTDOOR_DEMO);
+#endif
+        const std::string command = program + " --data " + Shell_Quote(Folder) + " " + arguments + " > " + SHELL_NULL +
+                                    " 2> " + Shell_Quote(errors);
         T_Run run;
-        run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.Exit = Shell_Run(command);
         run.Errors = File_Read(errors);
         return run;
     }
@@ -87,7 +93,7 @@ protected:
 TEST_F(DemoProgram, ThreeFramesLeaveTheLogAndTheScreenshot)
 {
     const fs::path shot = Folder / "last.png";
-    T_Run run = Run("--no-dialog --frames 3 --fixed-step 1 --screenshot '" + shot.string() + "'");
+    T_Run run = Run("--no-dialog --frames 3 --fixed-step 1 --screenshot " + Shell_Quote(shot.string()));
     ASSERT_EQ(run.Exit, 0) << run.Errors;
     EXPECT_EQ(run.Errors.find("d3d9:"), std::string::npos) << "the device refused or lacks something:\n" << run.Errors;
     const std::string log = Log();
@@ -98,7 +104,7 @@ TEST_F(DemoProgram, ThreeFramesLeaveTheLogAndTheScreenshot)
         << "the two memory lines, then the log's closing line as the last thing written:\n" << log;
 
     int width = 0, height = 0, channels = 0;
-    unsigned char* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 3);
+    unsigned char* pixels = stbi_load(shot.string().c_str(), &width, &height, &channels, 3);
     ASSERT_NE(pixels, nullptr) << "no PNG at " << shot;
     EXPECT_EQ(width, 800);
     EXPECT_EQ(height, 600);
@@ -112,10 +118,10 @@ TEST_F(DemoProgram, ThreeFramesLeaveTheLogAndTheScreenshot)
 TEST_F(DemoProgram, TheModeOfTheCommandLineSizesTheFrame)
 {
     const fs::path shot = Folder / "small.png";
-    T_Run run = Run("--no-dialog --mode 320x200 --frames 1 --screenshot '" + shot.string() + "'");
+    T_Run run = Run("--no-dialog --mode 320x200 --frames 1 --screenshot " + Shell_Quote(shot.string()));
     ASSERT_EQ(run.Exit, 0) << run.Errors;
     int width = 0, height = 0, channels = 0;
-    ASSERT_TRUE(stbi_info(shot.c_str(), &width, &height, &channels)) << shot;
+    ASSERT_TRUE(stbi_info(shot.string().c_str(), &width, &height, &channels)) << shot;
     EXPECT_EQ(width, 320);
     EXPECT_EQ(height, 200);
     EXPECT_NE(Log().find("320x200"), std::string::npos) << Log();
@@ -123,7 +129,7 @@ TEST_F(DemoProgram, TheModeOfTheCommandLineSizesTheFrame)
 
 TEST_F(DemoProgram, ACloseRequestDuringAFrameRunsExactlyOneMoreFrame)
 {
-    T_Run run = Run("--no-dialog --frames 100 --fixed-step 16 --verbose --input '" + Script("4 close\n").string() + "'");
+    T_Run run = Run("--no-dialog --frames 100 --fixed-step 16 --verbose --input " + Shell_Quote(Script("4 close\n").string()));
     ASSERT_EQ(run.Exit, 0) << run.Errors;
     std::vector<std::string> frames = FrameLines();
     ASSERT_EQ(frames.size(), 5u) << Log();
@@ -131,6 +137,7 @@ TEST_F(DemoProgram, ACloseRequestDuringAFrameRunsExactlyOneMoreFrame)
     EXPECT_NE(Log().find("Memory end"), std::string::npos) << "the shutdown ran in order";
 }
 
+#ifndef _WIN32 // SIGTERM; Windows programs end on WM_CLOSE
 // SDL turns a termination request into a close request: the run ends in order, not killed.
 TEST_F(DemoProgram, TerminationRequestShutsDownInOrder)
 {
@@ -156,6 +163,7 @@ TEST_F(DemoProgram, TerminationRequestShutsDownInOrder)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_NE(Log().find("Memory end"), std::string::npos) << Log();
 }
+#endif
 
 TEST_F(DemoProgram, RightClickTogglesLookModeWhichTurnsTheCameraAndKeepsTheGuiPointer)
 {
@@ -167,7 +175,7 @@ TEST_F(DemoProgram, RightClickTogglesLookModeWhichTurnsTheCameraAndKeepsTheGuiPo
                                "3 mouse move 500 350\n" // 100, 50 from the window centre
                                "5 mouse right down\n"
                                "6 mouse move 300 250\n";
-    T_Run run = Run("--no-dialog --frames 7 --fixed-step 16 --verbose --input '" + Script(script).string() + "'");
+    T_Run run = Run("--no-dialog --frames 7 --fixed-step 16 --verbose --input " + Shell_Quote(Script(script).string()));
     ASSERT_EQ(run.Exit, 0) << run.Errors;
     std::vector<std::string> frames = FrameLines();
     ASSERT_EQ(frames.size(), 7u) << Log();
@@ -195,7 +203,7 @@ TEST_F(DemoProgram, KeysMoveTheCameraAndRunsRepeatFrameForFrame)
 {
     const std::string script = "1 key down W\n3 key down LSHIFT\n5 key up W\n5 key down RIGHT\n7 key up RIGHT\n";
     const std::string arguments =
-        "--no-dialog --frames 8 --fixed-step 20 --verbose --input '" + Script(script).string() + "'";
+        "--no-dialog --frames 8 --fixed-step 20 --verbose --input " + Shell_Quote(Script(script).string());
     ASSERT_EQ(Run(arguments).Exit, 0);
     const std::vector<std::string> first = FrameLines();
     ASSERT_EQ(Run(arguments).Exit, 0);
@@ -211,7 +219,7 @@ TEST_F(DemoProgram, KeysMoveTheCameraAndRunsRepeatFrameForFrame)
 TEST_F(DemoProgram, F12SavesNumberedScreenshotsBesideTheLog)
 {
     const std::string script = "1 key down F12\n2 key up F12\n3 key down F12\n";
-    T_Run run = Run("--no-dialog --frames 5 --input '" + Script(script).string() + "'");
+    T_Run run = Run("--no-dialog --frames 5 --input " + Shell_Quote(Script(script).string()));
     ASSERT_EQ(run.Exit, 0) << run.Errors;
     EXPECT_TRUE(fs::exists(Folder / "Screenshot_000.png"));
     EXPECT_TRUE(fs::exists(Folder / "Screenshot_001.png"));
@@ -228,6 +236,7 @@ TEST_F(DemoProgram, CancellingTheDialogEndsWithoutWindowOrLog)
     EXPECT_NE(Log().find("Init complete"), std::string::npos) << "OK runs the demo";
 }
 
+#ifndef _WIN32 // an X display that is not there
 TEST_F(DemoProgram, ADialogThatCannotBeShownEndsWithAMessage)
 {
     T_Run run = Run("--frames 1", "DISPLAY=:4321 XDG_RUNTIME_DIR=/tmp");
@@ -235,6 +244,7 @@ TEST_F(DemoProgram, ADialogThatCannotBeShownEndsWithAMessage)
     EXPECT_NE(run.Errors.find("the start-up dialog cannot be shown"), std::string::npos) << run.Errors;
     EXPECT_FALSE(fs::exists(Folder / "Render_Log.txt"));
 }
+#endif
 
 // An empty data folder once gave a black scene, exit status 0 and no word: it still runs, but the
 // log names every missing file and stderr says what could not be loaded.
@@ -245,10 +255,11 @@ TEST_F(DemoProgram, AnEmptyDataFolderRunsAndSaysWhatItCouldNotLoad)
     for (const char* missing : {"data not loaded from", "Visual/Font1.tga", "World/Zone_001/area.dat",
                                 "World/Zone_001/ObjList.dat", "Sky/Layer0.tga"})
         EXPECT_NE(run.Errors.find(missing), std::string::npos) << missing << ": " << run.Errors;
-    const std::string zone = (Folder / "World" / "Zone_001" / "area.dat").string();
+    const std::string zone = Folder.string() + "/World/Zone_001/area.dat"; // as the demo joins it
     EXPECT_NE(Log().find("Zone " + zone + " not loaded: no such file\n"), std::string::npos) << Log();
 }
 
+#ifndef _WIN32 // FIFOs, links to /dev/zero and ulimit are POSIX
 // A zone linked to /dev/zero once grew the demo to several GB; a FIFO as the object list blocked
 // it. Under a memory limit each is refused with its log line and the demo runs on.
 TEST_F(DemoProgram, DataThatAreNotRegularFilesAreRefusedAndTheDemoRunsOn)
@@ -272,6 +283,7 @@ TEST_F(DemoProgram, DataThatAreNotRegularFilesAreRefusedAndTheDemoRunsOn)
         EXPECT_NE(log.find(line), std::string::npos) << line << log;
     EXPECT_NE(run.Errors.find("World/Zone_001/area.dat"), std::string::npos) << run.Errors;
 }
+#endif
 
 // A folder whose paths do not fit the 256-character texture records was cut without a word.
 TEST_F(DemoProgram, ADataFolderTooLongForItsPathsIsRefusedWithExitStatusTwo)
@@ -282,13 +294,13 @@ TEST_F(DemoProgram, ADataFolderTooLongForItsPathsIsRefusedWithExitStatusTwo)
     const std::string fits = base + std::string(228 - base.size(), 'f'), over = fits + "o";
     fs::create_directories(fits);
     fs::create_directories(over);
-    T_Run run = Run("--data '" + over + "' --no-dialog --frames 1");
+    T_Run run = Run("--data " + Shell_Quote(over) + " --no-dialog --frames 1");
     EXPECT_EQ(run.Exit, 2);
     EXPECT_NE(run.Errors.find("OutdoorDemo: the data folder " + over + "/ is too long: 230 characters"),
               std::string::npos)
         << run.Errors;
     EXPECT_FALSE(fs::exists(over + "/Render_Log.txt"));
-    run = Run("--data '" + fits + "' --no-dialog --frames 1");
+    run = Run("--data " + Shell_Quote(fits) + " --no-dialog --frames 1");
     EXPECT_EQ(run.Exit, 0) << run.Errors;
     EXPECT_TRUE(fs::exists(fits + "/Render_Log.txt"));
 }
@@ -307,10 +319,12 @@ TEST_F(DemoProgram, WrongSettingsEndWithAMessageAndNoCrash)
         {"--frames", "--frames needs a frame count"},
         {"--frames -3", "--frames needs a frame count"},
         {"--fixed-step x", "--fixed-step needs milliseconds"},
-        {"--adapter 9", "--adapter 9: there is"},
+        {"--no-dialog --adapter 9", "--adapter 9: there is"},
         {"--input", "--input needs a path"},
         {"--input /nonexistent/script.txt", "--input /nonexistent/script.txt: no such file"},
+#ifndef _WIN32 // Windows' NUL is refused as "no such file": filesystem::status does not find devices there
         {"--input /dev/zero", "--input /dev/zero: not a regular file"},
+#endif
         {"--input /", "--input /: not a regular file"},
         {"--data /nonexistent/folder", "--data /nonexistent/folder: no such folder"},
         {"--fullscreen --offscreen", "--fullscreen needs a window"},
@@ -323,7 +337,7 @@ TEST_F(DemoProgram, WrongSettingsEndWithAMessageAndNoCrash)
         EXPECT_NE(run.Errors.find(c.Message), std::string::npos) << c.Arguments << ": " << run.Errors;
     }
     const fs::path bad = Script("1 key down NOKEY\n");
-    T_Run run = Run("--frames 1 --input '" + bad.string() + "'");
+    T_Run run = Run("--frames 1 --input " + Shell_Quote(bad.string()));
     EXPECT_GT(run.Exit, 0);
     EXPECT_NE(run.Errors.find("input.txt:1: unknown key 'NOKEY'"), std::string::npos) << run.Errors;
     EXPECT_FALSE(fs::exists(Folder / "Render_Log.txt")) << "nothing ran";

@@ -5,7 +5,6 @@
 
 #include <stb_image.h>
 
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "support/Shell.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +28,7 @@ struct T_Image {
     bool Load(const fs::path& path)
     {
         int channels = 0;
-        unsigned char* pixels = stbi_load(path.c_str(), &Width, &Height, &channels, 3);
+        unsigned char* pixels = stbi_load(path.string().c_str(), &Width, &Height, &channels, 3);
         if (!pixels)
             return false;
         Rgb.assign(pixels, pixels + size_t(Width) * size_t(Height) * 3);
@@ -83,19 +83,19 @@ protected:
         fs::remove_all(Folder);
         fs::create_directories(Folder);
         for (const char* item : {"World", "Sky", "Visual", "!final.bmp", "final.bmp", "dm.bmp"})
-            fs::create_symlink(fs::path(DEMO_DATA) / item, Folder / item);
+            Path_Link(fs::path(DEMO_DATA) / item, Folder / item);
     }
 
     // Runs the program off-screen on a clock of step ms per frame with the script, tracing every frame.
     int Run(unsigned frames, unsigned step, const std::string& script)
     {
         std::ofstream(Folder / "input.txt") << script;
-        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(OUTDOOR_DEMO) + "' --data '" +
-                                    Folder.string() + "' --no-dialog --verbose --frames " + std::to_string(frames) +
-                                    " --fixed-step " + std::to_string(step) + " --input '" +
-                                    (Folder / "input.txt").string() + "' --screenshot '" + (Folder / "last.png").string() +
-                                    "' > /dev/null 2> '" + (Folder / "stderr.txt").string() + "'";
-        const int status = std::system(command.c_str());
+        const std::string command = Shell_Offscreen(OUTDOOR_DEMO) + " --data " + Shell_Quote(Folder) +
+                                    " --no-dialog --verbose --frames " + std::to_string(frames) + " --fixed-step " +
+                                    std::to_string(step) + " --input " + Shell_Quote(Folder / "input.txt") +
+                                    " --screenshot " + Shell_Quote(Folder / "last.png") + " > " + SHELL_NULL + " 2> " +
+                                    Shell_Quote(Folder / "stderr.txt");
+        const int status = Shell_Run(command);
         Log = File_Read(Folder / "Render_Log.txt");
         std::istringstream in(Log);
         States.clear();
@@ -106,7 +106,7 @@ protected:
             if (line.rfind("Frame ", 0) == 0)
                 Frames.push_back(line);
         }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return status;
     }
 
     T_Image Shot(const std::string& name)
@@ -316,12 +316,12 @@ TEST_F(DemoRun, AMissingOrDamagedObjectListLeavesObjectsOutAndRuns)
     };
     for (const auto& c : cases) {
         // A World folder of links to the generated one, with its own object list.
-        fs::remove(Folder / "World");
+        fs::remove_all(Folder / "World"); // the link (Linux) or the copy (Windows)
         fs::create_directories(Folder / "World" / "Zone_001");
         const fs::path world = fs::path(DEMO_DATA) / "World";
-        fs::create_symlink(world / "gObj", Folder / "World" / "gObj");
-        fs::create_symlink(world / "Zone_001" / "area.dat", Folder / "World" / "Zone_001" / "area.dat");
-        fs::create_symlink(world / "Zone_001" / "lObj", Folder / "World" / "Zone_001" / "lObj");
+        Path_Link(world / "gObj", Folder / "World" / "gObj");
+        Path_Link(world / "Zone_001" / "area.dat", Folder / "World" / "Zone_001" / "area.dat");
+        Path_Link(world / "Zone_001" / "lObj", Folder / "World" / "Zone_001" / "lObj");
         fs::remove(Folder / "World" / "Zone_001" / "ObjList.dat");
         if (c.List)
             std::ofstream(Folder / "World" / "Zone_001" / "ObjList.dat") << c.List;

@@ -7,6 +7,8 @@
 
 #include <Quenta3D.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -111,17 +113,20 @@ TEST(DemoScript, TheLargestFrameNumberAndLeadingZerosAreFrames)
 TEST(DemoScript, PathsThatAreNotRegularFilesOrTooLargeAreRefusedUnread)
 {
     const std::string fifo = "script_fifo.txt", sparse = "script_sparse.txt";
-    std::remove(fifo.c_str());
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::ofstream(sparse).close();
-    ASSERT_EQ(truncate(sparse.c_str(), off_t(SCRIPT_MAX_BYTES) + 1), 0);
-    const struct {
+    std::filesystem::resize_file(sparse, uint64_t(SCRIPT_MAX_BYTES) + 1);
+    struct T_Case {
         std::string Path;
         std::string Error;
-    } cases[] = {{"/dev/zero", "/dev/zero: not a regular file"},
-                 {".", ".: not a regular file"},
-                 {fifo, fifo + ": not a regular file"},
-                 {sparse, sparse + ": larger than any valid file of its format"}};
+    };
+    std::vector<T_Case> cases = {{".", ".: not a regular file"},
+                                 {sparse, sparse + ": larger than any valid file of its format"}};
+#ifndef _WIN32 // FIFOs and /dev/zero are POSIX file kinds
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    cases.push_back({"/dev/zero", "/dev/zero: not a regular file"});
+    cases.push_back({fifo, fifo + ": not a regular file"});
+#endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Path);
         const T_ChildResult child = Child_Run([&] {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <stb/stb_image.h>
+#include <stb_image.h>
 
 struct T_Frame {
     int Width = 0, Height = 0;

@@ -17,6 +17,11 @@ struct CDX_Backend {
     // A multisampled back buffer is undefined after Present (DISCARD): each frame is resolved into
     // this render target first, and read back from there.
     IDirect3DSurface9* Resolved = nullptr;
+    // The read-back's copy in system memory, kept from frame to frame (the frame's size and format).
+    IDirect3DSurface9* ReadBack = nullptr;
+    // Signalled when the device has drawn everything before the read-back (null: not supported).
+    IDirect3DQuery9* Drawn = nullptr;
+    bool DrawnTried = false;
     bool Presented = false;         // a frame was presented since Device_Init
     bool LostLogged = false;        // one line per loss, not one per frame
     bool PresentFailLogged = false;
@@ -100,6 +105,34 @@ HRESULT Resolved_Update(CDX_Backend* backend, IDirect3DDevice9* device)
     return hr;
 }
 
+// Waits, sleeping, until the device has drawn what it was given. Direct3D 9 does not say how
+// LockRect waits for a surface the device is still writing; Wine's waits by spinning, which takes
+// a core from the rasteriser it waits for.
+void Drawn_Wait(CDX_Backend* backend, IDirect3DDevice9* device)
+{
+    if (!backend->DrawnTried) {
+        backend->DrawnTried = true;
+        if (FAILED(device->CreateQuery(D3DQUERYTYPE_EVENT, &backend->Drawn)))
+            backend->Drawn = nullptr;
+    }
+    if (!backend->Drawn || FAILED(backend->Drawn->Issue(D3DISSUE_END)))
+        return;
+    // Bounded: a device that never signals leaves the wait to LockRect after about two seconds.
+    for (int i = 0; i < 2000 && backend->Drawn->GetData(nullptr, 0, D3DGETDATA_FLUSH) == S_FALSE; ++i)
+        Sleep(1);
+}
+
+void ReadBack_Release(CDX_Backend* backend)
+{
+    if (backend->ReadBack)
+        backend->ReadBack->Release();
+    backend->ReadBack = nullptr;
+    if (backend->Drawn)
+        backend->Drawn->Release();
+    backend->Drawn = nullptr;
+    backend->DrawnTried = false;
+}
+
 bool Identifier_Get(CDX* dx, CDX_Backend* backend, int adapter, char* out, D3DADAPTER_IDENTIFIER9* id)
 {
     if (!Adapter_Valid(dx, adapter, out))
@@ -145,6 +178,7 @@ void Backend_Present(CDX* dx, CDX_Impl* impl)
     if (dx->D3DDevice->TestCooperativeLevel() != D3DERR_DEVICENOTRESET)
         return;
     Resolved_Release(backend); // render targets of the default pool must go before Reset
+    ReadBack_Release(backend);
     const HRESULT reset = dx->D3DDevice->Reset(&backend->Params);
     if (FAILED(reset))
         Log_Failure(dx->Logfile, "Present: Reset of the lost device", reset);
@@ -186,11 +220,20 @@ bool Backend_ReadFrame(CDX* dx, CDX_Impl* impl, uint32_t* argb)
         hr = source->GetDesc(&desc);
     if (SUCCEEDED(hr) && (desc.Width != impl->Width || desc.Height != impl->Height))
         hr = E_FAIL;
-    if (SUCCEEDED(hr))
-        hr = device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
-            nullptr);
+    if (SUCCEEDED(hr) && backend->ReadBack) {
+        D3DSURFACE_DESC kept;
+        if (FAILED(backend->ReadBack->GetDesc(&kept)) || kept.Width != desc.Width || kept.Height != desc.Height ||
+            kept.Format != desc.Format)
+            ReadBack_Release(backend);
+    }
+    if (SUCCEEDED(hr) && !backend->ReadBack)
+        hr = device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
+            &backend->ReadBack, nullptr);
+    copy = SUCCEEDED(hr) ? backend->ReadBack : nullptr;
     if (SUCCEEDED(hr))
         hr = device->GetRenderTargetData(source, copy);
+    if (SUCCEEDED(hr))
+        Drawn_Wait(backend, device);
     D3DLOCKED_RECT locked;
     if (SUCCEEDED(hr))
         hr = copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
@@ -209,9 +252,8 @@ bool Backend_ReadFrame(CDX* dx, CDX_Impl* impl, uint32_t* argb)
         copy->UnlockRect();
     } else
         Log_Failure(dx->Logfile, "Read-back of the back buffer", hr);
-    for (IDirect3DSurface9* surface : {copy, back})
-        if (surface)
-            surface->Release();
+    if (back)
+        back->Release();
     return done;
 }
 
@@ -301,9 +343,8 @@ bool CDX::Device_Init(HWND window, int adapter, D3DDISPLAYMODE mode, bool fullsc
     if (!Mode_FrameSize(this, mode, &width, &height))
         return false;
     if (Impl->UseRecording) {
-        if (Logfile)
-            Logfile->Print("Device_Init: the recording device is not part of the Windows build\n");
-        return false;
+        Device_InitRecording(this, Impl, width, height);
+        return true;
     }
     IDirect3D9* d3d = D3D_Get(backend, Logfile);
     if (!d3d)
@@ -387,6 +428,7 @@ void CDX::Device_Release()
     TextureList_Release();
     Impl->FontSpacing.clear();
     Resolved_Release(Impl->Backend);
+    ReadBack_Release(Impl->Backend);
     if (D3DDevice)
         D3DDevice->Release();
     D3DDevice = nullptr;

@@ -1,10 +1,12 @@
-// CGUI drawing on the recording device: vertex order, positions, corner alphas and colours of every piece.
+// CGUI drawing on the recording device: vertex order, positions, corner alphas and colours of every piece,
+// and how the pieces are gathered into draws.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Renderer.h"
@@ -12,6 +14,7 @@
 #include "gui/Button.h"
 #include "gui/Check.h"
 #include "gui/GUI.h"
+#include "gui/GUIBatch.h"
 #include "gui/Slider.h"
 #include "gui/TextArea.h"
 
@@ -67,6 +70,7 @@ protected:
 
     IDirect3DBaseTexture9* FontTexture() const { return dx.TextureList[font.Texture].Texture; }
 
+    // The device's draws as recorded.
     std::vector<T_Draw> Draws() const
     {
         std::vector<T_Draw> draws;
@@ -82,6 +86,40 @@ protected:
             draws.push_back(d);
         }
         return draws;
+    }
+
+    // The pieces the GUI drew, whatever draws gathered them: a triangle list as the four-vertex
+    // strips it was made of ((a, b, c, d) is listed as a, b, c, b, d, c), a line list as its lines,
+    // a fan as it is.
+    std::vector<T_Draw> Pieces() const
+    {
+        std::vector<T_Draw> pieces;
+        for (const T_Draw& d : Draws()) {
+            if (d.Type == D3DPT_TRIANGLELIST) {
+                EXPECT_EQ(d.V.size() % 6, 0u) << "a triangle list of whole quads";
+                for (size_t i = 0; i + 6 <= d.V.size(); i += 6) {
+                    const T_Vertex_PDT1* q = &d.V[i];
+                    EXPECT_EQ(std::memcmp(&q[3], &q[1], sizeof(q[0])), 0);
+                    EXPECT_EQ(std::memcmp(&q[5], &q[2], sizeof(q[0])), 0);
+                    pieces.push_back(T_Draw{D3DPT_TRIANGLESTRIP, 2, {q[0], q[1], q[2], q[4]}, d.Texture0});
+                }
+            } else if (d.Type == D3DPT_LINELIST) {
+                for (size_t i = 0; i + 2 <= d.V.size(); i += 2)
+                    pieces.push_back(T_Draw{D3DPT_LINELIST, 1, {d.V[i], d.V[i + 1]}, d.Texture0});
+            } else {
+                pieces.push_back(d);
+            }
+        }
+        return pieces;
+    }
+
+    // Type and primitive count of every draw, for the expected batching.
+    std::vector<std::pair<D3DPRIMITIVETYPE, unsigned>> Shape() const
+    {
+        std::vector<std::pair<D3DPRIMITIVETYPE, unsigned>> shape;
+        for (const T_Draw& d : Draws())
+            shape.emplace_back(d.Type, d.Primitives);
+        return shape;
     }
 
     CDX dx;
@@ -126,7 +164,10 @@ TEST_F(GUIDraw, LeaveDemoButtonBoxAndCaption)
     options->Button_Add("EXIT", "Leave Demo", 20, 100, 160, 20);
 
     ASSERT_TRUE(options->Buttons->Draw(&dx));
-    const std::vector<T_Draw> d = Draws();
+    // Three draws: the face, the bevel's four lines, the caption's glyphs (the font bound).
+    using S = std::vector<std::pair<D3DPRIMITIVETYPE, unsigned>>;
+    EXPECT_EQ(Shape(), (S{{D3DPT_TRIANGLELIST, 2}, {D3DPT_LINELIST, 4}, {D3DPT_TRIANGLELIST, 20}}));
+    const std::vector<T_Draw> d = Pieces();
     ASSERT_EQ(d.size(), 1u + 4u + 10u); // face, bevel, one quad per caption character
     // Alphas 220 and 240 at factor 0.005f give 109 and 119; at 0.01f 219 and 239.
     ASSERT_EQ(d[0].Type, D3DPT_TRIANGLESTRIP);
@@ -153,7 +194,7 @@ TEST_F(GUIDraw, LeaveDemoButtonBoxAndCaption)
     gui.Font = nullptr;
     device->ClearLog();
     ASSERT_TRUE(options->Buttons->Draw(&dx));
-    EXPECT_EQ(Draws().size(), 5u);
+    EXPECT_EQ(Pieces().size(), 5u);
     EXPECT_FALSE(options->Buttons->Draw(nullptr));
 }
 
@@ -181,7 +222,8 @@ TEST_F(GUIDraw, TextLayoutBreaksAtSlashNAndSkipsControlBytes)
     for (const Case& c : cases) {
         device->ClearLog();
         ASSERT_TRUE(gui.Text.Write(c.text, 10, 20, 100, 100, 0x80FF0000, 0.9f));
-        const std::vector<T_Draw> d = Draws();
+        EXPECT_EQ(Draws().size(), 1u) << "one draw per string: " << c.text;
+        const std::vector<T_Draw> d = Pieces();
         ASSERT_EQ(d.size(), c.glyphs.size()) << c.text;
         for (size_t i = 0; i < d.size(); ++i) {
             const T_Glyph_At& g = c.glyphs[i];
@@ -244,8 +286,11 @@ TEST_F(GUIDraw, WindowFaceOutlinesAndCloseMark)
         w->SizeByBorder = c.sizeByBorder;
         device->ClearLog();
         ASSERT_TRUE(w->Draw(&dx));
-        const std::vector<T_Draw> d = Draws();
-        ASSERT_EQ(d.size(), c.closeByX ? 9u : 7u);
+        // Two draws: the face, then the outlines and the close mark as one line list.
+        using S = std::vector<std::pair<D3DPRIMITIVETYPE, unsigned>>;
+        EXPECT_EQ(Shape(), (S{{D3DPT_TRIANGLEFAN, 2}, {D3DPT_LINELIST, c.closeByX ? 13u : 11u}}));
+        const std::vector<T_Draw> d = Pieces();
+        ASSERT_EQ(d.size(), c.closeByX ? 14u : 12u);
 
         ASSERT_EQ(d[0].Type, D3DPT_TRIANGLEFAN);
         ASSERT_EQ(d[0].V.size(), 4u);
@@ -271,18 +316,16 @@ TEST_F(GUIDraw, WindowFaceOutlinesAndCloseMark)
             {l + 2, b + 2, 1, a3, 0, 0},
             {l + 2, t - 2, 1, a0, 0, 0},
         };
-        ASSERT_EQ(d[5].Type, D3DPT_LINELIST);
-        ASSERT_EQ(d[5].Primitives, 4u);
-        for (int i = 0; i < 8; ++i)
-            EXPECT_TRUE(Vertex_Is(d[5].V[i], p[i].x, p[i].y, p[i].Color)) << "P" << i;
-        ASSERT_EQ(d[6].Type, D3DPT_LINELIST);
-        ASSERT_EQ(d[6].Primitives, 3u);
-        for (int i = 0; i < 6; ++i)
-            EXPECT_TRUE(Vertex_Is(d[6].V[i], p[i + 1].x, p[i + 1].y, p[i + 1].Color)) << "P" << i + 1;
+        for (int i = 0; i < 4; ++i) // P0-P1, P2-P3, P4-P5, P6-P7
+            EXPECT_TRUE(Line_Is(d[5 + i], p[2 * i].x, p[2 * i].y, p[2 * i].Color, p[2 * i + 1].x, p[2 * i + 1].y,
+                                p[2 * i + 1].Color)) << "line from P" << 2 * i;
+        for (int i = 0; i < 3; ++i) // P1-P2, P3-P4, P5-P6
+            EXPECT_TRUE(Line_Is(d[9 + i], p[2 * i + 1].x, p[2 * i + 1].y, p[2 * i + 1].Color, p[2 * i + 2].x,
+                                p[2 * i + 2].y, p[2 * i + 2].Color)) << "line from P" << 2 * i + 1;
         if (c.closeByX) {
             // Close mark: a cross inside the notch at the bottom-right corner's alpha.
-            EXPECT_TRUE(Line_Is(d[7], tx - 1, ty - 1, a2, tx - 7, ty - 7, a2));
-            EXPECT_TRUE(Line_Is(d[8], tx - 7, ty - 1, a2, tx - 1, ty - 7, a2));
+            EXPECT_TRUE(Line_Is(d[12], tx - 1, ty - 1, a2, tx - 7, ty - 7, a2));
+            EXPECT_TRUE(Line_Is(d[13], tx - 7, ty - 1, a2, tx - 1, ty - 7, a2));
         }
     }
 }
@@ -308,12 +351,12 @@ TEST_F(GUIDraw, CloseFadeRunsOverTheDrawsAndHidesTheWindow)
     for (const auto& f : frames) {
         device->ClearLog();
         ASSERT_TRUE(gui.Draw());
-        const std::vector<T_Draw> d = Draws();
+        const std::vector<T_Draw> d = Pieces();
         ASSERT_FALSE(d.empty());
-        // "Below" is drawn first (bottom of the stack); W's face follows Below's 9 draws.
-        ASSERT_EQ(d.size(), 18u);
-        EXPECT_EQ(d[9].Type, D3DPT_TRIANGLEFAN);
-        EXPECT_EQ(d[9].V[0].Color >> 24, f.alpha);
+        // "Below" is drawn first (bottom of the stack); W's face follows Below's 14 pieces.
+        ASSERT_EQ(d.size(), 28u);
+        EXPECT_EQ(d[14].Type, D3DPT_TRIANGLEFAN);
+        EXPECT_EQ(d[14].V[0].Color >> 24, f.alpha);
         EXPECT_FLOAT_EQ(w->Fade, f.fadeAfter);
         EXPECT_EQ(w->Visible, f.visibleAfter);
     }
@@ -322,7 +365,7 @@ TEST_F(GUIDraw, CloseFadeRunsOverTheDrawsAndHidesTheWindow)
     EXPECT_FLOAT_EQ(w->FadeStep, 40);
     device->ClearLog();
     gui.Draw();
-    EXPECT_EQ(Draws().size(), 9u); // only "Below"
+    EXPECT_EQ(Pieces().size(), 14u); // only "Below"
 
     // At 0 frames per second the step is infinite and the close ends at the next draw; a negative
     // or NaN rate would never end the fade, so it ends at the next draw too.
@@ -354,8 +397,8 @@ TEST_F(GUIDraw, CheckBoxBevelAndMark)
         gui.Check_Mark("Video", "UseFSAA", mark);
         device->ClearLog();
         ASSERT_TRUE(check->Draw(&dx));
-        const std::vector<T_Draw> d = Draws();
-        ASSERT_EQ(d.size(), 1u + 4u + 4u + (mark ? 1u : 0u)); // face, bevel, "FSAA", cross
+        const std::vector<T_Draw> d = Pieces();
+        ASSERT_EQ(d.size(), 1u + 4u + 4u + (mark ? 2u : 0u)); // face, bevel, "FSAA", cross
         EXPECT_TRUE(Vertex_Is(d[0].V[0], l, t, Argb(109, LIGHT)));
         EXPECT_TRUE(Vertex_Is(d[0].V[3], r, b, Argb(119, LIGHT)));
         const uint32_t upper = mark ? DARK : LIGHT, lower = mark ? LIGHT : DARK;
@@ -365,13 +408,13 @@ TEST_F(GUIDraw, CheckBoxBevelAndMark)
         EXPECT_TRUE(Vertex_Is(d[5].V[0], r + 5, t + 2, Argb(219, LIGHT)));
         EXPECT_TRUE(Vertex_Is(d[5].V[3], r + 5 + 12.8f, t + 2 - 16, Argb(219, LIGHT)));
         if (mark) {
-            const T_Draw& cross = d[9];
-            ASSERT_EQ(cross.Type, D3DPT_LINELIST);
-            ASSERT_EQ(cross.Primitives, 2u);
-            EXPECT_TRUE(Vertex_Is(cross.V[0], l + 2, t - 2, Argb(219, MARK)));
-            EXPECT_TRUE(Vertex_Is(cross.V[1], r - 2, b + 2, Argb(219, MARK)));
-            EXPECT_TRUE(Vertex_Is(cross.V[2], r - 2, t - 2, Argb(239, MARK)));
-            EXPECT_TRUE(Vertex_Is(cross.V[3], l + 2, b + 2, Argb(239, MARK)));
+            EXPECT_TRUE(Line_Is(d[9], l + 2, t - 2, Argb(219, MARK), r - 2, b + 2, Argb(219, MARK)));
+            EXPECT_TRUE(Line_Is(d[10], r - 2, t - 2, Argb(239, MARK), l + 2, b + 2, Argb(239, MARK)));
+            // The cross follows the caption: a draw of its own, with the font unbound.
+            const std::vector<T_Draw> draws = Draws();
+            ASSERT_EQ(draws.size(), 4u);
+            EXPECT_EQ(draws[2].Texture0, FontTexture());
+            EXPECT_EQ(draws[3].Texture0, nullptr);
         }
     }
 }
@@ -401,7 +444,7 @@ TEST_F(GUIDraw, SliderMarkerSitsAtTheValue)
         slider->Value = c.value;
         device->ClearLog();
         ASSERT_TRUE(slider->Draw(&dx));
-        const std::vector<T_Draw> d = Draws();
+        const std::vector<T_Draw> d = Pieces();
         ASSERT_EQ(d.size(), 1u + 4u + 14u + 3u); // face, bevel, "Terrain Detail", marker
         // Caption 15 left of and above the bar.
         EXPECT_TRUE(Vertex_Is(d[5].V[0], l - 15, t + 15, Argb(219, LIGHT)));
@@ -417,7 +460,7 @@ TEST_F(GUIDraw, SliderMarkerSitsAtTheValue)
     slider->Min = 0.5f, slider->Max = 2, slider->Value = 1;
     device->ClearLog();
     slider->Draw(&dx);
-    const std::vector<T_Draw> d = Draws();
+    const std::vector<T_Draw> d = Pieces();
     EXPECT_TRUE(Line_Is(d[d.size() - 3], l + 53, 141, Argb(219, LIGHT), l + 54, 138, Argb(219, LIGHT)));
 }
 
@@ -431,7 +474,7 @@ TEST_F(GUIDraw, TextAreaShowsTheCallersTextInASunkenBox)
     const float l = -190, t = 80;
 
     ASSERT_TRUE(area->Draw(&dx));
-    std::vector<T_Draw> d = Draws();
+    std::vector<T_Draw> d = Pieces();
     ASSERT_EQ(d.size(), 1u + 4u + 3u);
     EXPECT_TRUE(Line_Is(d[1], l, t, Argb(143, DARK), l + 380, t, Argb(143, DARK))); // sunken: dark on top
     EXPECT_TRUE(Vertex_Is(d[5].V[0], l + 3, t - 2, Argb(143, LIGHT)));
@@ -440,12 +483,12 @@ TEST_F(GUIDraw, TextAreaShowsTheCallersTextInASunkenBox)
     text[0] = 'Z'; // the caller's buffer is read again at every draw
     device->ClearLog();
     area->Draw(&dx);
-    EXPECT_FLOAT_EQ(Draws()[5].V[0].u, 'Z' / 256.0f);
+    EXPECT_FLOAT_EQ(Pieces()[5].V[0].u, 'Z' / 256.0f);
 
     area->Text = nullptr; // the box only
     device->ClearLog();
     ASSERT_TRUE(area->Draw(&dx));
-    EXPECT_EQ(Draws().size(), 5u);
+    EXPECT_EQ(Pieces().size(), 5u);
 }
 
 TEST_F(GUIDraw, ManagerSetsBlendingDrawsBottomToTopAndTheCursor)
@@ -469,11 +512,11 @@ TEST_F(GUIDraw, ManagerSetsBlendingDrawsBottomToTopAndTheCursor)
     EXPECT_EQ(device->StageState(0, D3DTSS_ALPHAARG1), DWORD(D3DTA_TEXTURE));
     EXPECT_EQ(device->StageState(0, D3DTSS_ALPHAARG2), DWORD(D3DTA_TEXTURE));
 
-    const std::vector<T_Draw> d = Draws();
-    ASSERT_EQ(d.size(), 9u + 9u + 1u);
+    const std::vector<T_Draw> d = Pieces();
+    ASSERT_EQ(d.size(), 14u + 14u + 1u);
     EXPECT_FLOAT_EQ(d[0].V[1].x, -200); // "Bottom" first: its right edge at x 200
-    EXPECT_FLOAT_EQ(d[9].V[1].x, -300); // then "Top"
-    for (size_t i = 0; i < 18; ++i) { // windows draw with modulated alpha and no texture
+    EXPECT_FLOAT_EQ(d[14].V[1].x, -300); // then "Top"
+    for (size_t i = 0; i < 28; ++i) { // windows draw with modulated alpha and no texture
         EXPECT_EQ(d[i].Texture0, nullptr);
     }
     const std::vector<const T_DeviceCall*> draws = device->Find("DrawPrimitiveUP");
@@ -496,7 +539,95 @@ TEST_F(GUIDraw, ManagerSetsBlendingDrawsBottomToTopAndTheCursor)
     gui.Mouse_SetData(64000, 32, 24);
     device->ClearLog();
     gui.Draw();
-    EXPECT_EQ(Draws().size(), 18u);
+    EXPECT_EQ(Pieces().size(), 28u);
+}
+
+// One frame of a window with a button and a marked check box: pieces that share the texture and
+// the primitive kind are one draw; a change of either draws what came before it first.
+TEST_F(GUIDraw, ManagerGathersPiecesUntilTheTextureOrKindChanges)
+{
+    gui.Window_Add("W", 100, 100, 300, 200);
+    CWindow* w = gui.Window_Find("W");
+    w->Button_Add("B", "AB", 10, 20, 50, 20);
+    w->Check_Add("C", "X", 10, 60, 10, 10);
+    gui.Check_Mark("W", "C", true);
+    dx.PolyCount = 0;
+    ASSERT_TRUE(gui.Draw());
+
+    const IDirect3DBaseTexture9* font = FontTexture();
+    const struct {
+        D3DPRIMITIVETYPE type;
+        unsigned primitives;
+        const IDirect3DBaseTexture9* texture;
+    } expected[] = {
+        {D3DPT_TRIANGLEFAN, 2, nullptr},   // window face
+        {D3DPT_LINELIST, 13, nullptr},     // both outlines and the close mark
+        {D3DPT_TRIANGLELIST, 2, nullptr},  // button face
+        {D3DPT_LINELIST, 4, nullptr},      // its bevel
+        {D3DPT_TRIANGLELIST, 4, font},     // "AB"
+        {D3DPT_TRIANGLELIST, 2, nullptr},  // check-box face, after the font is unbound
+        {D3DPT_LINELIST, 4, nullptr},      // its bevel
+        {D3DPT_TRIANGLELIST, 2, font},     // "X"
+        {D3DPT_LINELIST, 2, nullptr},      // the cross
+    };
+    const std::vector<T_Draw> d = Draws();
+    ASSERT_EQ(d.size(), std::size(expected));
+    for (size_t i = 0; i < d.size(); ++i) {
+        EXPECT_EQ(d[i].Type, expected[i].type) << "draw " << i;
+        EXPECT_EQ(d[i].Primitives, expected[i].primitives) << "draw " << i;
+        EXPECT_EQ(d[i].Texture0, expected[i].texture) << "draw " << i;
+    }
+    // Triangles are counted as the strips and fans were: 2 + 2 + 4 + 2 + 2.
+    EXPECT_EQ(dx.PolyCount, 12u);
+    // Unbinding both stages at the start, then the font bound and unbound for each caption; the
+    // controls' own requests for unbound stages change nothing and are not sent.
+    EXPECT_EQ(device->Find("SetTexture").size(), 2u + 2u + 2u);
+    EXPECT_EQ(device->BoundTexture(0), nullptr);
+}
+
+// Strips become triangle lists with each triangle's vertices in the rasteriser's order for the
+// strip, (0, 1, 2), (1, 3, 2), (2, 3, 4); pieces outside any scope have no renderer and are dropped.
+TEST_F(GUIDraw, BatchListsStripTrianglesInStripOrder)
+{
+    T_Vertex_PDT1 v[5];
+    for (int i = 0; i < 5; ++i)
+        v[i] = T_Vertex_PDT1{float(i), 0, 1, 0xFF000000u | unsigned(i), 0, 0};
+    const struct {
+        unsigned count;
+        std::vector<int> order;
+    } cases[] = {
+        {2, {}},
+        {3, {0, 1, 2}},
+        {4, {0, 1, 2, 1, 3, 2}},
+        {5, {0, 1, 2, 1, 3, 2, 2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        CGUIBatch batch;
+        device->ClearLog();
+        dx.PolyCount = 0;
+        batch.Begin(&dx);
+        batch.Strip_Add(v, c.count);
+        batch.End();
+        const std::vector<T_Draw> d = Draws();
+        if (c.order.empty()) {
+            EXPECT_TRUE(d.empty()) << c.count;
+            continue;
+        }
+        ASSERT_EQ(d.size(), 1u) << c.count;
+        ASSERT_EQ(d[0].Type, D3DPT_TRIANGLELIST);
+        ASSERT_EQ(d[0].V.size(), c.order.size());
+        for (size_t i = 0; i < c.order.size(); ++i)
+            EXPECT_EQ(d[0].V[i].x, float(c.order[i])) << c.count << " vertex " << i;
+        EXPECT_EQ(dx.PolyCount, c.count - 2);
+    }
+
+    CGUIBatch outside;
+    device->ClearLog();
+    outside.Strip_Add(v, 4);
+    outside.Lines_Add(v, 2);
+    outside.Texture_Set(font.Texture);
+    outside.Flush();
+    EXPECT_TRUE(device->Calls().empty());
 }
 
 TEST_F(GUIDraw, FadeScalesEveryAlphaOfTheWindowAndItsControls)
@@ -513,11 +644,11 @@ TEST_F(GUIDraw, FadeScalesEveryAlphaOfTheWindowAndItsControls)
         w->Fade = c.fade;
         device->ClearLog();
         w->Draw(&dx);
-        const std::vector<T_Draw> d = Draws();
-        ASSERT_EQ(d.size(), 9u + 5u);
+        const std::vector<T_Draw> d = Pieces();
+        ASSERT_EQ(d.size(), 14u + 5u);
         EXPECT_EQ(d[0].V[0].Color >> 24, c.frame) << c.fade;
-        EXPECT_EQ(d[9].V[0].Color >> 24, c.control) << c.fade;
-        EXPECT_EQ(d[10].V[0].Color >> 24, c.frame) << c.fade;
+        EXPECT_EQ(d[14].V[0].Color >> 24, c.control) << c.fade;
+        EXPECT_EQ(d[15].V[0].Color >> 24, c.frame) << c.fade;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "formats/ModelWriter.h"
 #include "core/Logfile.h"
 #include "core/Renderer.h"
+#include "support/Posix.h"
 
 // Uncompressed 32-bit TGA, top row first; pixels are 0xAARRGGBB.
 inline bool Tga_Write(const char* path, unsigned width, unsigned height, const std::vector<uint32_t>& pixels)

@@ -14,6 +14,7 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb_image.h>
+#include "support/Posix.h"
 #pragma GCC diagnostic pop
 
 namespace {

@@ -7,6 +7,7 @@
 #include "ModelFixtures.h"
 #include "model/ModelMilkShape.h"
 #include "model/QuentaModel.h"
+#include "support/Posix.h"
 
 namespace {
 
@@ -306,6 +307,7 @@ TEST_F(QuentaModelLoad, CountsBeyondTheDataAreRefused)
     }
 }
 
+#ifndef _WIN32 // pipes reached through /proc are Linux's
 // A stream that cannot seek gives no size to check counts against: a false count must run out of
 // data, not memory. The file is reached as a pipe through its /proc path, the block as the pipe.
 TEST_F(QuentaModelLoad, FalseCountsInAPipeRunOutOfData)
@@ -350,6 +352,7 @@ TEST_F(QuentaModelLoad, FalseCountsInAPipeRunOutOfData)
         EXPECT_NE(std::string::npos, LastLogLine().find("data ends inside")) << LastLogLine();
     }
 }
+#endif
 
 TEST_F(QuentaModelLoad, UnreadablePathLeavesTheModelUnchanged)
 {

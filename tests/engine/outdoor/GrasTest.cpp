@@ -130,8 +130,8 @@ TEST_F(Grass, SameSeedSamePatch)
 // Off node 271's sector the node query has no grid under the point: the patch stands on -1.
 TEST_F(Grass, PatchOffNode271StandsOnMinusOne)
 {
-    const T_Vector3D far{box.Max.x + 100.0f, 0.0f, box.Max.z + 100.0f};
-    gras.Create(&renderer.dx, 1.0f, 0.5f, 5, 3, far, 4.0f, 4.0f);
+    const T_Vector3D distant{box.Max.x + 100.0f, 0.0f, box.Max.z + 100.0f};
+    gras.Create(&renderer.dx, 1.0f, 0.5f, 5, 3, distant, 4.0f, 4.0f);
     ASSERT_EQ(gras.QuadCount, 5u);
     const auto v = Vertices(gras);
     for (unsigned i = 0; i < v.size(); i += 4) {

@@ -4,11 +4,15 @@
 
 #include <cfloat>
 #include <cmath>
-#include <limits>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <limits>
+#include <vector>
 
 #include "OutdoorFixtures.h"
 #include "support/Child.h"
+#include "support/Posix.h"
 
 namespace {
 
@@ -317,25 +321,27 @@ TEST(ZoneLoad, FilesWithoutAnEndAndFilesLargerThanAnyZoneAreRefusedUnread)
 {
     const std::string zero = Fixture_Path("_zero.dat"), fifo = Fixture_Path("_fifo.dat"),
                       folder = Fixture_Path("_folder.dat"), sparse = Fixture_Path("_sparse.dat");
+    mkdir(folder.c_str(), 0700);
+    // 65536 sectors of 28 + 289 * 24 bytes and the count: one byte more than the largest zone.
+    const uint64_t largest = 4 + uint64_t(65536) * (28 + 289 * 24);
+    FILE* file = std::fopen(sparse.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    std::filesystem::resize_file(sparse, largest + 1);
+
+    struct T_Case {
+        std::string Path;
+        const char* Fault;
+    };
+    std::vector<T_Case> cases = {{folder, "not a regular file"}, {sparse, "larger than any valid file of its format"}};
+#ifndef _WIN32 // FIFOs and /dev/zero are POSIX file kinds
     std::remove(zero.c_str());
     std::remove(fifo.c_str());
     ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    mkdir(folder.c_str(), 0700);
-    // 65536 sectors of 28 + 289 * 24 bytes and the count: one byte more than the largest zone.
-    const off_t largest = 4 + off_t(65536) * (28 + 289 * 24);
-    FILE* file = std::fopen(sparse.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fclose(file);
-    ASSERT_EQ(truncate(sparse.c_str(), largest + 1), 0);
-
-    const struct {
-        std::string Path;
-        const char* Fault;
-    } cases[] = {{zero, "not a regular file"},
-                 {fifo, "not a regular file"},
-                 {folder, "not a regular file"},
-                 {sparse, "larger than any valid file of its format"}};
+    cases.push_back({zero, "not a regular file"});
+    cases.push_back({fifo, "not a regular file"});
+#endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Path);
         T_TestLog log;

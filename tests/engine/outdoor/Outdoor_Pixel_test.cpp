@@ -11,6 +11,7 @@
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include "support/Frame.h"
+#include "support/Posix.h"
 
 namespace {
 

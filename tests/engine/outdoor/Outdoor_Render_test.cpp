@@ -64,7 +64,7 @@ TEST_F(TerrainPass, TheLoaderBuildsOneSharedVertexBufferAndOneSharedIndexBufferP
         const unsigned n = 16u >> level, w = n + 1;
         auto* indices = dynamic_cast<CMemoryIndexBuffer*>(Terrain.IndexBuffers[level]);
         ASSERT_NE(indices, nullptr);
-        EXPECT_EQ(indices->GetFormat(), D3DFMT_INDEX16);
+        EXPECT_EQ(indices->Format, D3DFMT_INDEX16);
         ASSERT_EQ(indices->Data.size(), n * n * 12);
         EXPECT_EQ(0, std::memcmp(indices->Data.data(), Terrain.Nodes[1].Indices[level], n * n * 12));
         auto* vertices = dynamic_cast<CMemoryVertexBuffer*>(Terrain.Nodes[1].VertexBuffers[level]);

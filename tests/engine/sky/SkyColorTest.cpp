@@ -124,11 +124,11 @@ TEST_F(SkyColor, SunSideHorizonIsBrighterAndWarmer)
         const T_Vector3D sun = sky.Get_SunDir();
         const float flat = std::hypot(sun.x, sun.z);
         const T_Vector3D towards = {15 * sun.x / flat, 0, 15 * sun.z / flat};
-        const uint32_t near = sky.skycolor(towards);
+        const uint32_t towardsSun = sky.skycolor(towards);
         const uint32_t away = sky.skycolor(Scaled(towards, -1));
-        EXPECT_GT(Test_Brightness(near), Test_Brightness(away)) << hour << std::hex << " " << near << " " << away;
-        EXPECT_GT(Test_Channel(near, 16) - Test_Channel(near, 0), Test_Channel(away, 16) - Test_Channel(away, 0))
-            << hour << std::hex << " " << near << " " << away;
+        EXPECT_GT(Test_Brightness(towardsSun), Test_Brightness(away)) << hour << std::hex << " " << towardsSun << " " << away;
+        EXPECT_GT(Test_Channel(towardsSun, 16) - Test_Channel(towardsSun, 0), Test_Channel(away, 16) - Test_Channel(away, 0))
+            << hour << std::hex << " " << towardsSun << " " << away;
     }
 }
 

@@ -113,7 +113,9 @@ TEST_F(SkyGeometry, BuffersHoldCopiesOfTheArrays)
     const Case cases[] = {{sky.DomeBuffer, sky.DomeVertices, 3660 * 16}, {sky.CloudBuffer, sky.CloudVertices, 1464 * 24}};
     for (const Case& c : cases) {
         ASSERT_NE(c.buffer, nullptr);
-        ASSERT_EQ(c.buffer->GetSize(), c.bytes);
+        D3DVERTEXBUFFER_DESC desc{};
+        ASSERT_EQ(c.buffer->GetDesc(&desc), D3D_OK);
+        ASSERT_EQ(desc.Size, c.bytes);
         void* data = nullptr;
         ASSERT_EQ(c.buffer->Lock(0, 0, &data, D3DLOCK_READONLY), D3D_OK);
         EXPECT_EQ(memcmp(data, c.vertices, c.bytes), 0);

@@ -11,6 +11,7 @@
 #include "core/Camera.h"
 #include "sky/SkyDome.h"
 #include "win32/Win32Core.h"
+#include "support/Posix.h"
 
 namespace {
 

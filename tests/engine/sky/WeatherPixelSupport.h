@@ -9,6 +9,7 @@
 
 #include "PixelImage.h"
 #include "SkyTestSupport.h"
+#include "support/Posix.h"
 
 class WeatherPixelTest : public ::testing::Test {
 protected:

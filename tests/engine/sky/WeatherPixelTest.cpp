@@ -125,13 +125,19 @@ TEST_F(WeatherPixels, FountainSpritesOnTheHelix)
     ASSERT_TRUE(Project({412.5f, 19.6f, 170.9f}, &x0, &y0));
     ASSERT_TRUE(Project({414.5f, 16.5f, 170.9f}, &x1, &y1));
     int outside = 0;
+    long blue = 0, green = 0; // over the lit pixels: which pixel a sprite covers follows the C library's rand()
     for (int y = 0; y < image.height; y++)
-        for (int x = 0; x < image.width; x++)
-            if ((x < x0 - 30 || x > x1 + 30 || y < y0 - 30 || y > y1 + 30) && Test_Brightness(image.At(x, y)) > LIT)
+        for (int x = 0; x < image.width; x++) {
+            const uint32_t pixel = image.At(x, y);
+            if (Test_Brightness(pixel) <= LIT)
+                continue;
+            if (x < x0 - 30 || x > x1 + 30 || y < y0 - 30 || y > y1 + 30)
                 outside++;
+            blue += Test_Channel(pixel, 0);
+            green += Test_Channel(pixel, 8);
+        }
     EXPECT_EQ(outside, 0);
-    const uint32_t centre = image.At((x0 + x1) / 2, (y0 + y1) / 2);
-    EXPECT_GT(Test_Channel(centre, 0), Test_Channel(centre, 8)); // the bluish colour
+    EXPECT_GT(blue, green + green / 4); // the bluish colour, 0x90 green to 0xff blue
 }
 
 } // namespace

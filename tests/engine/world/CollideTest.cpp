@@ -487,11 +487,11 @@ TEST(CollideTriangles, NearerOfTwoWinsInEitherOrderAndTheFirstOfTwoEqualOnes)
     for (float firstSide : {1.0f, -1.0f}) {
         TriangleList list;
         for (float side : {firstSide, -firstSide}) {
-            const float z = 0.5f * side, far = 2.5f * side;
+            const float z = 0.5f * side, farZ = 2.5f * side;
             if (side > 0.0f)
-                list.Add({3.0f, 1.0f, z}, {3.0f, -1.0f, z}, {3.0f, 0.0f, far});
+                list.Add({3.0f, 1.0f, z}, {3.0f, -1.0f, z}, {3.0f, 0.0f, farZ});
             else
-                list.Add({3.0f, -1.0f, z}, {3.0f, 1.0f, z}, {3.0f, 0.0f, far});
+                list.Add({3.0f, -1.0f, z}, {3.0f, 1.0f, z}, {3.0f, 0.0f, farZ});
         }
         list.Test(collide, ZERO, {5.0f, 0.0f, 0.0f});
         ASSERT_TRUE(collide.Found);

@@ -45,13 +45,13 @@ inline void Rect_AtZ(T_Vector3D out[4], float z, float x0, float x1, float y0, f
 }
 
 // A doorway in the plane z between sector near (on the side of smaller z) and sector far.
-inline void Doorway_AtZ(T_WorldSource& world, uint32_t near, uint32_t far, float z, float x0, float x1, float y0,
+inline void Doorway_AtZ(T_WorldSource& world, uint32_t front, uint32_t back, float z, float x0, float x1, float y0,
                         float y1)
 {
     T_Vector3D corners[4];
     Rect_AtZ(corners, z, x0, x1, y0, y1);
-    WorldSector_AddPortal(world.Sectors[near], corners, {0, 0, -1}, far);
-    WorldSector_AddPortal(world.Sectors[far], corners, {0, 0, 1}, near);
+    WorldSector_AddPortal(world.Sectors[front], corners, {0, 0, -1}, back);
+    WorldSector_AddPortal(world.Sectors[back], corners, {0, 0, 1}, front);
 }
 
 // One opaque grey material.

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 #include <functional>
 
 #include "WorldFixtures.h"
 #include "support/Child.h"
+#include "support/Posix.h"
 
 namespace {
 
@@ -208,15 +210,18 @@ TEST_F(WorldLoad, TriesTheJoinedPathThenTheFileAsGiven)
 TEST_F(WorldLoad, PathsThatAreNotRegularFilesAreRefusedBeforeOpening)
 {
     std::filesystem::create_directories("folder.wld");
-    std::remove("pipe.wld");
-    ASSERT_EQ(0, mkfifo("pipe.wld", 0600));
-    const struct {
+    struct T_Case {
         const char* File;
         const char* Log;
-    } cases[] = {{"folder.wld", "Loading \"folder.wld\" ... failed: not a regular file\n"},
-                 {"pipe.wld", "Loading \"pipe.wld\" ... failed: not a regular file\n"},
-                 {"/dev/zero", "Loading \"/dev/zero\" ... failed: not a regular file\n"},
-                 {"none.wld", "Loading \"none.wld\" ... failed: no such file\n"}};
+    };
+    std::vector<T_Case> cases = {{"folder.wld", "Loading \"folder.wld\" ... failed: not a regular file\n"},
+                                 {"none.wld", "Loading \"none.wld\" ... failed: no such file\n"}};
+#ifndef _WIN32 // FIFOs and /dev/zero are POSIX file kinds
+    std::remove("pipe.wld");
+    ASSERT_EQ(0, mkfifo("pipe.wld", 0600));
+    cases.push_back({"pipe.wld", "Loading \"pipe.wld\" ... failed: not a regular file\n"});
+    cases.push_back({"/dev/zero", "Loading \"/dev/zero\" ... failed: not a regular file\n"});
+#endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
         const size_t before = Renderer.LogText().size();

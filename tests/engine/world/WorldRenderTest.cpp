@@ -63,12 +63,12 @@ uint32_t Room_WithGlass(T_WorldSource& world, float x0, float x1)
 }
 
 // A doorway in the plane x between sector near (smaller x) and sector far.
-void Doorway_AtX(T_WorldSource& world, uint32_t near, uint32_t far, float x, bool both = true)
+void Doorway_AtX(T_WorldSource& world, uint32_t front, uint32_t back, float x, bool both = true)
 {
     const T_Vector3D corners[4] = {{x, 0.5f, 1}, {x, 2.5f, 1}, {x, 2.5f, 3}, {x, 0.5f, 3}};
-    WorldSector_AddPortal(world.Sectors[near], corners, {-1, 0, 0}, far);
+    WorldSector_AddPortal(world.Sectors[front], corners, {-1, 0, 0}, back);
     if (both)
-        WorldSector_AddPortal(world.Sectors[far], corners, {1, 0, 0}, near);
+        WorldSector_AddPortal(world.Sectors[back], corners, {1, 0, 0}, front);
 }
 
 // A mirror in the plane z of sector s, facing into the room along facingZ.

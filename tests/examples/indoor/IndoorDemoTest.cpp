@@ -5,7 +5,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
-#include <sys/wait.h>
+#include "support/Shell.h"
 
 #include <filesystem>
 #include <fstream>
@@ -45,12 +45,10 @@ protected:
     T_Run Run(const std::string& arguments)
     {
         const fs::path out = Folder / "stdout.txt", errors = Folder / "stderr.txt";
-        const std::string command = "env -u WAYLAND_DISPLAY -u DISPLAY '" + std::string(INDOOR_DEMO) + "' --data '" +
-                                    Folder.string() + "' " + arguments + " > '" + out.string() + "' 2> '" +
-                                    errors.string() + "'";
-        const int status = std::system(command.c_str());
+        const std::string command = Shell_Offscreen(INDOOR_DEMO) + " --data " + Shell_Quote(Folder) +
+                                    " " + arguments + " > " + Shell_Quote(out) + " 2> " + Shell_Quote(errors);
         T_Run run;
-        run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.Exit = Shell_Run(command);
         run.Output = File_Read(out);
         run.Errors = File_Read(errors);
         return run;
@@ -86,7 +84,7 @@ struct T_Rgb {
 T_Rgb Pixel(const fs::path& png, int x, int y)
 {
     int w = 0, h = 0, n = 0;
-    unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 3);
+    unsigned char* pixels = stbi_load(png.string().c_str(), &w, &h, &n, 3);
     T_Rgb rgb = {-1, -1, -1};
     if (pixels && x < w && y < h) {
         const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
@@ -107,8 +105,8 @@ const char kWalk[] = "1 key down W\n"
 TEST_F(IndoorDemo, WalksThroughTheDoorwayIntoTheMirroredKitchen)
 {
     const fs::path shot = Folder / "kitchen.png";
-    T_Run run = Run("--frames 100 --fixed-step 16 --verbose --input '" + Script(kWalk).string() + "' --screenshot '" +
-                    shot.string() + "'");
+    T_Run run = Run("--frames 100 --fixed-step 16 --verbose --input " + Shell_Quote(Script(kWalk).string()) + " --screenshot " +
+                    Shell_Quote(shot));
     ASSERT_EQ(0, run.Exit) << run.Errors;
     const std::vector<unsigned> sectors = Sectors();
     ASSERT_EQ(100u, sectors.size()) << Log();
@@ -130,8 +128,8 @@ TEST_F(IndoorDemo, WalksThroughTheDoorwayIntoTheMirroredKitchen)
 
     // The mirror on the kitchen's far wall shows the reflected tiles; without reflection the sky.
     const fs::path plain = Folder / "plain.png";
-    ASSERT_EQ(0, Run("--no-mirrors --frames 100 --fixed-step 16 --input '" + Script(kWalk).string() +
-                     "' --screenshot '" + plain.string() + "'")
+    ASSERT_EQ(0, Run("--no-mirrors --frames 100 --fixed-step 16 --input " + Shell_Quote(Script(kWalk)) +
+                     " --screenshot " + Shell_Quote(plain))
                      .Exit);
     const T_Rgb mirrored = Pixel(shot, 300, 300), open = Pixel(plain, 300, 300);
     EXPECT_GT(mirrored.r, 120) << "reflected tiles are pale";
@@ -146,7 +144,7 @@ TEST_F(IndoorDemo, ADataFolderTooLongForItsPathsIsRefusedWithExitStatusTwo)
     ASSERT_LT(base.size(), 200u);
     const std::string over = base + std::string(238 - base.size(), 'o'); // 238 + "/" + "IndoorDemo_Log.txt"
     fs::create_directories(over);
-    T_Run run = Run("--data '" + over + "' --frames 1");
+    T_Run run = Run("--data " + Shell_Quote(over) + " --frames 1");
     EXPECT_EQ(2, run.Exit);
     EXPECT_NE(std::string::npos, run.Errors.find("IndoorDemo: the data folder " + over + "/ is too long")) << run.Errors;
     EXPECT_FALSE(fs::exists(over + "/IndoorDemo_Log.txt"));
@@ -155,7 +153,7 @@ TEST_F(IndoorDemo, ADataFolderTooLongForItsPathsIsRefusedWithExitStatusTwo)
 TEST_F(IndoorDemo, RefusesAWorldItCannotLoad)
 {
     std::ofstream(Folder / "broken.wld") << "not a world";
-    T_Run run = Run("--frames 1 '" + (Folder / "broken.wld").string() + "'");
+    T_Run run = Run("--frames 1 " + Shell_Quote((Folder / "broken.wld").string()));
     EXPECT_EQ(1, run.Exit);
     EXPECT_NE(std::string::npos, run.Errors.find("cannot be loaded")) << run.Errors;
     EXPECT_NE(std::string::npos, Log().find("is damaged")) << Log();

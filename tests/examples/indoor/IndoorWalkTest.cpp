@@ -2,7 +2,6 @@
 // checked against the rooms, doors and objects of the description the house is built from.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "Description.h"
+#include "support/Shell.h"
 
 namespace fs = std::filesystem;
 
@@ -44,11 +44,10 @@ protected:
     {
         const fs::path input = Folder / "input.txt";
         std::ofstream(input) << script;
-        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(INDOOR_DEMO) + "' --data '" +
-                                    Folder.string() + "' --fixed-step 20 --verbose --frames " + std::to_string(frames) +
-                                    " --input '" + input.string() + "' " + extra + " > /dev/null 2>&1";
-        const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+        const std::string command = Shell_Offscreen(INDOOR_DEMO) + " --data " + Shell_Quote(Folder) +
+                                    " --fixed-step 20 --verbose --frames " + std::to_string(frames) + " --input " +
+                                    Shell_Quote(input) + " " + extra + " > " + SHELL_NULL + " 2>&1";
+        EXPECT_EQ(0, Shell_Run(command)) << command;
         std::ifstream in(Folder / "IndoorDemo_Log.txt");
         std::stringstream text;
         text << in.rdbuf();

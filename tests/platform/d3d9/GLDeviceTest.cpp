@@ -1,6 +1,8 @@
 // OpenGL device: pixels against Direct3D 9's fixed-function results.
 #include "GLTestContext.h"
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -482,6 +484,32 @@ TEST_F(GLDeviceTest, PointSpriteSizeAndCoordinates)
     Frame_Read();
     EXPECT_TRUE(Colour_Near(Pixel(8, 8), 0xFFFF0000));
     EXPECT_TRUE(Colour_Near(Pixel(56, 8), 0xFF00FF00));
+}
+
+// POINTSIZE_MAX starts where Direct3D 9 runtimes start it, at the largest point the device draws: a
+// sprite larger than the documented 64 is not cut to 64 unless the caller asks.
+TEST_F(GLDeviceTest, PointSizeMaxStartsAtTheLargestPoint)
+{
+    GLfloat range[2] = {1.0f, 1.0f};
+    glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, range);
+    DWORD max = 0;
+    ASSERT_EQ(D3D_OK, Device->GetRenderState(D3DRS_POINTSIZE_MAX, &max));
+    EXPECT_EQ(range[1], D3D_BitsFloat(max));
+
+    // A 100-pixel sprite centred on the left edge covers columns 0..49 (less where GL draws less).
+    const unsigned half = static_cast<unsigned>(std::min(100.0f, range[1])) / 2;
+    Clear();
+    Projection_Perspective(1.5707964f, 1.0f, 10.0f);
+    Texture_Quads(Device.get());
+    Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    Device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
+    Device->SetRenderState(D3DRS_POINTSIZE, D3D_FloatBits(100.0f));
+    const T_PDVertex point = {-2.0f, 0, 2.0f, 0xFFFFFFFF};
+    Device->SetFVF(FVF_PD);
+    ASSERT_EQ(D3D_OK, Device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &point, sizeof(point)));
+    Frame_Read();
+    EXPECT_FALSE(Colour_Near(Pixel(half - 1, 32), 0xFF000000));
+    EXPECT_TRUE(Colour_Near(Pixel(half + 1, 32), 0xFF000000));
 }
 
 // Clip planes are world-space: they stay put in the world when the view moves after SetClipPlane.

@@ -224,7 +224,10 @@ TEST(RecordingDevice, BuffersAndTexturesHoldWhatWasWritten)
     CRecordingDevice dev;
     const T_ColouredVertex quad[4] = {{0, 0, 0, 1}, {1, 0, 0, 2}, {0, 1, 0, 3}, {1, 1, 0, 4}};
     IDirect3DVertexBuffer9* vb = Buffer_Make(dev, quad, 4);
-    EXPECT_EQ(64u, vb->GetSize());
+    D3DVERTEXBUFFER_DESC vbDesc{};
+    ASSERT_EQ(D3D_OK, vb->GetDesc(&vbDesc));
+    EXPECT_EQ(64u, vbDesc.Size);
+    EXPECT_EQ(D3DRTYPE_VERTEXBUFFER, vbDesc.Type);
     void* p = nullptr;
     ASSERT_EQ(D3D_OK, vb->Lock(16, 16, &p, D3DLOCK_READONLY));
     EXPECT_EQ(0, std::memcmp(p, &quad[1], 16));
@@ -238,7 +241,10 @@ TEST(RecordingDevice, BuffersAndTexturesHoldWhatWasWritten)
     EXPECT_EQ(D3DERR_INVALIDCALL, dev.CreateIndexBuffer(12, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &ib, nullptr));
     EXPECT_EQ(nullptr, ib);
     ASSERT_EQ(D3D_OK, dev.CreateIndexBuffer(12, 0, D3DFMT_INDEX32, D3DPOOL_DEFAULT, &ib, nullptr));
-    EXPECT_EQ(D3DFMT_INDEX32, ib->GetFormat());
+    D3DINDEXBUFFER_DESC ibDesc{};
+    ASSERT_EQ(D3D_OK, ib->GetDesc(&ibDesc));
+    EXPECT_EQ(D3DFMT_INDEX32, ibDesc.Format);
+    EXPECT_EQ(12u, ibDesc.Size);
     ib->Release();
 
     IDirect3DTexture9* tex = nullptr;
@@ -248,8 +254,9 @@ TEST(RecordingDevice, BuffersAndTexturesHoldWhatWasWritten)
     ASSERT_EQ(D3D_OK, tex->GetLevelDesc(2, &desc));
     EXPECT_EQ(2u, desc.Width);
     EXPECT_EQ(1u, desc.Height);
+    EXPECT_EQ(D3DFMT_A8R8G8B8, desc.Format);
     D3DLOCKED_RECT rect{};
-    const D3DRECT part = {2, 1, 4, 2};
+    const RECT part = {2, 1, 4, 2};
     ASSERT_EQ(D3D_OK, tex->LockRect(0, &rect, &part, 0));
     EXPECT_EQ(32, rect.Pitch);
     static_cast<uint32_t*>(rect.pBits)[0] = 0x80FF0000;
@@ -258,7 +265,7 @@ TEST(RecordingDevice, BuffersAndTexturesHoldWhatWasWritten)
     ASSERT_EQ(D3D_OK, tex->LockRect(0, &rect, nullptr, D3DLOCK_READONLY));
     EXPECT_EQ(0x80FF0000u, static_cast<uint32_t*>(rect.pBits)[8 + 2]);
     tex->UnlockRect(0);
-    const D3DRECT outside = {6, 0, 9, 1};
+    const RECT outside = {6, 0, 9, 1};
     EXPECT_EQ(D3DERR_INVALIDCALL, tex->LockRect(0, &rect, &outside, 0));
     EXPECT_EQ(D3DERR_INVALIDCALL, tex->LockRect(4, &rect, nullptr, 0));
     tex->Release();

@@ -12,6 +12,7 @@
 
 #include "core/Logfile.h"
 #include "core/Renderer.h"
+#include "d3d9/RecordingDevice.h"
 
 namespace {
 
@@ -75,25 +76,40 @@ TEST(Direct3D9Device, RefusesWhatItCannotMakeWithALogLineAndStartsCleanAfterward
         const char* Name;
         int Adapter;
         D3DDISPLAYMODE Mode;
-        bool Recording;
         const char* Line;
     } cases[] = {
-        {"adapter", 99, {320, 240, 60, D3DFMT_X8R8G8B8}, false, "Device_Init: no adapter 99\n"},
-        {"negative adapter", -1, {320, 240, 60, D3DFMT_X8R8G8B8}, false, "Device_Init: no adapter -1\n"},
-        {"zero size", 0, {0, 0, 60, D3DFMT_X8R8G8B8}, false, "Device_Init: display mode of zero size\n"},
-        {"recording", 0, {320, 240, 60, D3DFMT_X8R8G8B8}, true,
-            "Device_Init: the recording device is not part of the Windows build\n"},
+        {"adapter", 99, {320, 240, 60, D3DFMT_X8R8G8B8}, "Device_Init: no adapter 99\n"},
+        {"negative adapter", -1, {320, 240, 60, D3DFMT_X8R8G8B8}, "Device_Init: no adapter -1\n"},
+        {"zero size", 0, {0, 0, 60, D3DFMT_X8R8G8B8}, "Device_Init: display mode of zero size\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         dx.ScreenWidth = c.Mode.Width ? 800 : 0; // a zero mode takes the screen size
-        dx.Device_UseRecording(c.Recording);
         EXPECT_FALSE(dx.Device_Init(nullptr, c.Adapter, c.Mode, false, false, 0));
         EXPECT_EQ(nullptr, dx.D3DDevice);
         EXPECT_NE(std::string::npos, File_Read(logPath).find(c.Line));
         char shot[] = "d3d9_refusals/none.png";
         EXPECT_FALSE(dx.Screenshot_Save(shot));
     }
+
+    // The recording device on the system's interface: the renderer's filtering recorded, no frame kept.
+    dx.Device_UseRecording(true);
+    ASSERT_TRUE(dx.Device_Init(nullptr, 0, D3DDISPLAYMODE{160, 120, 60, D3DFMT_X8R8G8B8}, false, false, 0));
+    auto* recording = dynamic_cast<CRecordingDevice*>(dx.D3DDevice);
+    ASSERT_NE(nullptr, recording);
+    EXPECT_EQ(160u, recording->Width());
+    EXPECT_EQ(160u, dx.ScreenWidth);
+    EXPECT_NE(0u, recording->Count("SetSamplerState"));
+    void* unknown = nullptr;
+    ASSERT_EQ(S_OK, dx.D3DDevice->QueryInterface(__uuidof(IDirect3DDevice9), &unknown));
+    EXPECT_EQ(static_cast<void*>(dx.D3DDevice), unknown);
+    dx.D3DDevice->Release();
+    EXPECT_EQ(E_NOINTERFACE, dx.D3DDevice->QueryInterface(__uuidof(IDirect3DTexture9), &unknown));
+    EXPECT_EQ(nullptr, unknown);
+    EXPECT_NE(std::string::npos, File_Read(logPath).find("Device: recording device, 160x120\n"));
+    char none[] = "d3d9_refusals/recording.png";
+    EXPECT_FALSE(dx.Screenshot_Save(none));
+
     dx.Device_UseRecording(false);
     ASSERT_TRUE(dx.Device_Init(nullptr, 0, D3DDISPLAYMODE{320, 240, 60, D3DFMT_X8R8G8B8}, false, false, 0));
     EXPECT_NE(nullptr, dx.D3DDevice);

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "formats/ImageWriter.h"
 #include "support/Child.h"
@@ -169,9 +171,13 @@ TEST_F(TextureList, PngWithAnEmptyFirstDataChunkLoadsItsTexels)
 // time and memory.
 TEST_F(TextureList, PathsThatAreNotRegularFilesAreRefusedUnread)
 {
+    std::vector<std::string> paths = {folder};
+#ifndef _WIN32 // FIFOs and /dev/zero are POSIX file kinds
     const std::string fifo = Path("pipe.tga");
     ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
-    const std::string paths[] = {"/dev/zero", folder, fifo};
+    paths.push_back("/dev/zero");
+    paths.push_back(fifo);
+#endif
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         const T_ChildResult child = Child_Run([&] {

@@ -179,9 +179,9 @@ TEST_F(Transforms, PickRayStartsAtTheEyeAndRunsThroughThePixel)
         for (const auto& c : corners) {
             dx.Pick_GetRay(c.X, c.Y, &origin, &direction, 800.0f, 600.0f);
             EXPECT_NEAR(1.0f, GetVectorLength(&direction), 1e-5f);
-            const T_Vector3D far = origin + direction * 50.0f;
-            EXPECT_NEAR(0.0f, Plane_Value(f.Planes[c.PlaneA], far), 1e-3f);
-            EXPECT_NEAR(0.0f, Plane_Value(f.Planes[c.PlaneB], far), 1e-3f);
+            const T_Vector3D distant = origin + direction * 50.0f;
+            EXPECT_NEAR(0.0f, Plane_Value(f.Planes[c.PlaneA], distant), 1e-3f);
+            EXPECT_NEAR(0.0f, Plane_Value(f.Planes[c.PlaneB], distant), 1e-3f);
         }
     }
 }

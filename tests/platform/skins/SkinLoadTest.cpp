@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
 
 #include "skins/SkinManager.h"
 #include "support/Child.h"
@@ -251,20 +254,29 @@ namespace {
 // with one log line, in a child under a memory limit; an MTL of the same kind is only a warning.
 TEST_F(SkinTest, FilesThatAreNotRegularOrTooLargeAreRefusedUnread)
 {
-    ASSERT_EQ(symlink("/dev/zero", Local("zero.obj").c_str()), 0);
-    ASSERT_EQ(mkfifo(Local("pipe.obj").c_str(), 0600), 0);
     ASSERT_TRUE(File_Write(Local("large.obj"), ""));
-    ASSERT_EQ(truncate(Local("large.obj").c_str(), off_t(SKIN_MAX_OBJ_BYTES) + 1), 0);
-    ASSERT_EQ(symlink("/dev/zero", Local("zero.mtl").c_str()), 0);
-    ASSERT_TRUE(File_Write(Local("zero_mtl.obj"), std::string("mtllib zero.mtl\nusemtl m\n") + kBoxObj));
-    const struct {
+    std::filesystem::resize_file(Local("large.obj"), uint64_t(SKIN_MAX_OBJ_BYTES) + 1);
+    std::filesystem::create_directory(Local("folder.obj"));
+    std::filesystem::create_directory(Local("folder.mtl"));
+    ASSERT_TRUE(File_Write(Local("folder_mtl.obj"), std::string("mtllib folder.mtl\nusemtl m\n") + kBoxObj));
+    struct T_Case {
         const char* Name;
         bool Loads;
         const char* Logged;
-    } cases[] = {{"zero.obj", false, "zero.obj: not a regular file"},
-                 {"pipe.obj", false, "pipe.obj: not a regular file"},
-                 {"large.obj", false, "large.obj: larger than any valid file of its format"},
-                 {"zero_mtl.obj", true, "zero_mtl.obj: material library zero.mtl not read: not a regular file"}};
+    };
+    std::vector<T_Case> cases = {
+        {"large.obj", false, "large.obj: larger than any valid file of its format"},
+        {"folder.obj", false, "folder.obj: not a regular file"},
+        {"folder_mtl.obj", true, "folder_mtl.obj: material library folder.mtl not read: not a regular file"}};
+#ifndef _WIN32 // FIFOs and /dev/zero are POSIX file kinds
+    ASSERT_EQ(symlink("/dev/zero", Local("zero.obj").c_str()), 0);
+    ASSERT_EQ(mkfifo(Local("pipe.obj").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", Local("zero.mtl").c_str()), 0);
+    ASSERT_TRUE(File_Write(Local("zero_mtl.obj"), std::string("mtllib zero.mtl\nusemtl m\n") + kBoxObj));
+    cases.push_back({"zero.obj", false, "zero.obj: not a regular file"});
+    cases.push_back({"pipe.obj", false, "pipe.obj: not a regular file"});
+    cases.push_back({"zero_mtl.obj", true, "zero_mtl.obj: material library zero.mtl not read: not a regular file"});
+#endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const T_ChildResult child = Child_Run([&] { return (Add(c.Name) != nullptr) == c.Loads ? 0 : 1; });

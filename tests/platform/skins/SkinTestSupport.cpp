@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include <stb_image_write.h>
+#include "support/Posix.h"
 
 const char* const kBoxObj =
     "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"

@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +16,8 @@
 
 #include <stb_image.h>
 #include <tiny_obj_loader.h>
+
+#include "support/Posix.h"
 
 #include "core/Logfile.h"
 #include "core/Renderer.h"
@@ -173,7 +173,7 @@ TEST_F(GeneratedTree, EveryFileTheDemoLoadsIsThereAndDecodes)
     };
     for (const Picture& p : pictures) {
         int w = 0, h = 0, channels = 0;
-        unsigned char* pixels = stbi_load((Root / p.Path).c_str(), &w, &h, &channels, 0);
+        unsigned char* pixels = stbi_load((Root / p.Path).string().c_str(), &w, &h, &channels, 0);
         ASSERT_NE(pixels, nullptr) << p.Path;
         EXPECT_EQ(w, p.Width) << p.Path;
         EXPECT_EQ(h, p.Height) << p.Path;
@@ -188,7 +188,7 @@ TEST_F(GeneratedTree, EveryFileTheDemoLoadsIsThereAndDecodes)
 TEST_F(GeneratedTree, TheParticleSpriteFadesToBlackWithItsAlpha)
 {
     int w, h, n;
-    unsigned char* sprite = stbi_load((Root / "Visual/particle.tga").c_str(), &w, &h, &n, 4);
+    unsigned char* sprite = stbi_load((Root / "Visual/particle.tga").string().c_str(), &w, &h, &n, 4);
     ASSERT_NE(sprite, nullptr);
     int brighter = 0;
     for (int i = 0; i < w * h; ++i)
@@ -202,9 +202,9 @@ TEST_F(GeneratedTree, TheParticleSpriteFadesToBlackWithItsAlpha)
 TEST_F(GeneratedTree, SnowLiesOnlyOnTheRidgeAndTheDetailCentresOnGrey)
 {
     int w, h, n, dw, dh;
-    unsigned char* snow = stbi_load((Root / "!final.bmp").c_str(), &w, &h, &n, 3);
-    unsigned char* bare = stbi_load((Root / "final.bmp").c_str(), &w, &h, &n, 3);
-    unsigned char* detail = stbi_load((Root / "dm.bmp").c_str(), &dw, &dh, &n, 1);
+    unsigned char* snow = stbi_load((Root / "!final.bmp").string().c_str(), &w, &h, &n, 3);
+    unsigned char* bare = stbi_load((Root / "final.bmp").string().c_str(), &w, &h, &n, 3);
+    unsigned char* detail = stbi_load((Root / "dm.bmp").string().c_str(), &dw, &dh, &n, 1);
     ASSERT_TRUE(snow && bare && detail);
     // Picture row j covers z = j / 2: snow only where the ridge rises, north of the valley.
     int differing = 0, southOfRidge = 0;
@@ -232,7 +232,7 @@ TEST_F(GeneratedTree, SnowLiesOnlyOnTheRidgeAndTheDetailCentresOnGrey)
 TEST_F(GeneratedTree, FontGlyphsFillTheirAdvanceBoxesOnTheBaseline)
 {
     int w, h, n;
-    unsigned char* atlas = stbi_load((Root / "Visual/Font1.tga").c_str(), &w, &h, &n, 4);
+    unsigned char* atlas = stbi_load((Root / "Visual/Font1.tga").string().c_str(), &w, &h, &n, 4);
     ASSERT_NE(atlas, nullptr);
     ASSERT_EQ(w, 256);
     struct T_Ink {
@@ -362,8 +362,8 @@ TEST_F(GeneratedTree, ObjectSkinsLoadThroughTheSkinsLibraryAndFoliageIsAlphaTest
     ASSERT_TRUE(dx.Device_Init(nullptr, 0, mode, false, false, 0));
     auto* device = static_cast<CRecordingDevice*>(dx.D3DDevice);
     CSkinManager skins;
-    std::snprintf(skins.LocalObjPath, sizeof(skins.LocalObjPath), "%s/World/Zone_001/lObj/", Root.c_str());
-    std::snprintf(skins.GlobalObjPath, sizeof(skins.GlobalObjPath), "%s/World/gObj/", Root.c_str());
+    std::snprintf(skins.LocalObjPath, sizeof(skins.LocalObjPath), "%s/World/Zone_001/lObj/", Root.string().c_str());
+    std::snprintf(skins.GlobalObjPath, sizeof(skins.GlobalObjPath), "%s/World/gObj/", Root.string().c_str());
     skins.Link_Renderer(&dx);
 
     std::map<std::string, bool> seen;

@@ -18,6 +18,7 @@
 #include "skins/SkinManager.h"
 #include "tools/ObjectListReader.h"
 #include "win32/Win32Core.h"
+#include "support/Posix.h"
 
 namespace {
 

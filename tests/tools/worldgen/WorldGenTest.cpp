@@ -9,12 +9,10 @@
 #include <iterator>
 #include <string>
 
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
 
 #include "Description.h"
 #include "House.h"
+#include "support/Shell.h"
 
 namespace {
 
@@ -117,7 +115,6 @@ TEST(WorldGen, ReportsMistakesWithTheirLines)
 
 } // namespace
 
-#ifndef _WIN32
 // The program on descriptions it cannot use: the file and the reason on stderr, status 2, nothing written.
 TEST(WorldGenProgram, BadDescriptionsEndWithTheReasonAndStatusTwo)
 {
@@ -135,14 +132,12 @@ TEST(WorldGenProgram, BadDescriptionsEndWithTheReasonAndStatusTwo)
         {bad, bad + ":2:"},
     };
     for (const auto& c : cases) {
-        const std::string command = std::string("'") + QUENTA_WORLDGEN + "' --out '" + out + "' --description '" +
-                                    c.Description + "' 2>'" + errors + "'";
-        const int status = std::system(command.c_str());
-        EXPECT_EQ(WEXITSTATUS(status), 2) << c.Description;
+        const std::string command = Shell_Quote(QUENTA_WORLDGEN) + " --out " + Shell_Quote(out) + " --description " +
+                                    Shell_Quote(c.Description) + " 2>" + Shell_Quote(errors);
+        EXPECT_EQ(Shell_Run(command), 2) << c.Description;
         std::ifstream in(errors);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_NE(text.find(c.Reason), std::string::npos) << text;
         EXPECT_FALSE(std::ifstream(out + "/house.wld").good()) << "no world written for " << c.Description;
     }
 }
-#endif

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,25 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "support/Shell.h"
+
 struct T_ToolResult {
     int Status = -1;     // exit status, -1 when the program did not exit normally
     std::string Output;  // standard output and standard error together
 };
 
-// command runs through the shell with its output captured; arguments must be quoted by the caller.
+// command runs through the shell with its output captured; arguments must be quoted by the caller
+// (Shell_Quote).
 inline T_ToolResult Tool_Run(const std::string& command)
 {
     T_ToolResult result;
-    const std::string capture = command + " 2>&1";
-    FILE* pipe = popen(capture.c_str(), "r");
-    if (!pipe)
-        return result;
-    char chunk[4096];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof(chunk), pipe)) > 0)
-        result.Output.append(chunk, got);
-    const int status = pclose(pipe);
-    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.Status = Shell_Read(command + " 2>&1", &result.Output);
     return result;
 }
 
@@ -59,7 +51,7 @@ inline std::vector<std::string> Folder_Files(const std::string& folder)
     for (auto it = std::filesystem::recursive_directory_iterator(folder, code);
          !code && it != std::filesystem::recursive_directory_iterator(); it.increment(code))
         if (it->is_regular_file())
-            files.push_back(std::filesystem::relative(it->path(), folder).string());
+            files.push_back(std::filesystem::relative(it->path(), folder).generic_string());
     std::sort(files.begin(), files.end());
     return files;
 }

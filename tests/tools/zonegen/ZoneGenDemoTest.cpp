@@ -20,7 +20,6 @@
 
 namespace {
 
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
 // Duck yellow, however dim the light of the hour: red and green with almost no blue (the sky is grey
 // or blue, the grass green with some blue, the title and rain grey).
@@ -42,7 +41,7 @@ int Yellow_Count(const T_Frame& frame)
 TEST(ZoneGenDemo, outdoor_demo_walks_on_the_zone_past_the_converted_model)
 {
     const std::string dir = Test_Folder("zonegen");
-    const T_ToolResult conv = Tool_Run(Quote(QUENTA_MODELCONV) + " " + Quote(QUENTA_ASSIMP_MODELS "/Collada/duck.dae") +
+    const T_ToolResult conv = Tool_Run(Shell_Quote(QUENTA_MODELCONV) + " " + Shell_Quote(QUENTA_ASSIMP_MODELS "/Collada/duck.dae") +
                                        " --out " + dir + "skins/duck.obj --scale 3");
     ASSERT_EQ(0, conv.Status) << conv.Output;
     std::vector<uint16_t> hills(257 * 257);
@@ -59,11 +58,11 @@ TEST(ZoneGenDemo, outdoor_demo_walks_on_the_zone_past_the_converted_model)
         SCOPED_TRACE(lists[run]);
         const std::string out = dir + "zone" + std::to_string(run);
         const T_ToolResult gen =
-            Tool_Run(Quote(QUENTA_ZONEGEN) + " --heightmap " + dir + "hills.png --height-scale 30 --objects " + dir +
-                     lists[run] + " --skins " + dir + "skins --demo-data " + Quote(QUENTA_DEMO_DATA) + " --out " + out);
+            Tool_Run(Shell_Quote(QUENTA_ZONEGEN) + " --heightmap " + dir + "hills.png --height-scale 30 --objects " + dir +
+                     lists[run] + " --skins " + dir + "skins --demo-data " + Shell_Quote(QUENTA_DEMO_DATA) + " --out " + out);
         ASSERT_EQ(0, gen.Status) << gen.Output;
         const std::string shot = out + "/shot.png";
-        const T_ToolResult demo = Tool_Run("SDL_VIDEODRIVER=offscreen " + Quote(QUENTA_OUTDOOR_DEMO) +
+        const T_ToolResult demo = Tool_Run("SDL_VIDEODRIVER=offscreen " + Shell_Quote(QUENTA_OUTDOOR_DEMO) +
                                            " --no-dialog --offscreen --frames 20 --fixed-step 33 --screenshot " + shot +
                                            " --data " + out);
         ASSERT_EQ(0, demo.Status) << demo.Output;

@@ -21,7 +21,6 @@ namespace {
 
 const std::string kZoneGen = QUENTA_ZONEGEN;
 
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
 // A 65 x 65 16-bit map (16 sectors): height rises along x, a bump at sample (40, 20).
 std::vector<uint16_t> Samples_Slope(unsigned side)
@@ -62,7 +61,7 @@ TEST(ZoneGenProgram, writes_a_data_folder_the_terrain_loads)
     ASSERT_TRUE(File_Save(dir + "objects.txt", "place rock.obj 20 0 30 rotate 0 180 0\n"
                                                "scatter 5 tree.obj slope 80 seed 2\n"));
     const T_ToolResult run =
-        Tool_Run(Quote(kZoneGen) + " --heightmap " + dir + "map.png --out " + dir + "out --height-scale 65.535" +
+        Tool_Run(Shell_Quote(kZoneGen) + " --heightmap " + dir + "map.png --out " + dir + "out --height-scale 65.535" +
                  " --height-offset -10 --objects " + dir + "objects.txt");
     ASSERT_EQ(0, run.Status) << run.Output;
     EXPECT_NE(std::string::npos, run.Output.find("16 sectors (4 x 4), 128 x 128 units")) << run.Output;
@@ -100,7 +99,7 @@ TEST(ZoneGenProgram, resamples_other_sizes_and_says_so)
     const std::string dir = Test_Folder("zonegen");
     std::vector<uint16_t> samples(40 * 30, 255);
     ASSERT_TRUE(Png_WriteFile(dir + "map.png", Png_Encode(40, 30, 8, 0, samples)));
-    const T_ToolResult run = Tool_Run(Quote(kZoneGen) + " --heightmap " + dir + "map.png --out " + dir + "out");
+    const T_ToolResult run = Tool_Run(Shell_Quote(kZoneGen) + " --heightmap " + dir + "map.png --out " + dir + "out");
     ASSERT_EQ(0, run.Status) << run.Output;
     EXPECT_NE(std::string::npos, run.Output.find("resampled from 40 x 30 to 65 x 65 samples")) << run.Output;
     T_LoadedZone zone(dir + "out/");
@@ -126,7 +125,7 @@ TEST(ZoneGenProgram, copies_skins_scaled_and_the_demo_data)
     ASSERT_TRUE(File_Save(dir + "demo/Visual/Font1.tga", "font"));
     ASSERT_TRUE(File_Save(dir + "demo/World/gObj/pine.obj", "pine"));
     ASSERT_TRUE(File_Save(dir + "objects.txt", "place post.obj 4 0 4\nplace post.obj 8 0 8 scale 2\n"));
-    const T_ToolResult run = Tool_Run(Quote(kZoneGen) + " --heightmap " + dir + "map.png --out " + dir + "out" +
+    const T_ToolResult run = Tool_Run(Shell_Quote(kZoneGen) + " --heightmap " + dir + "map.png --out " + dir + "out" +
                                       " --objects " + dir + "objects.txt --skins " + dir + "skins --demo-data " + dir + "demo");
     ASSERT_EQ(0, run.Status) << run.Output;
     const std::string lObj = dir + "out/World/Zone_001/lObj/";
@@ -179,7 +178,7 @@ TEST(ZoneGenProgram, refuses_bad_input_and_writes_nothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
-        const T_ToolResult run = Tool_Run(Quote(kZoneGen) + c.arguments + " --out " + dir + "out");
+        const T_ToolResult run = Tool_Run(Shell_Quote(kZoneGen) + c.arguments + " --out " + dir + "out");
         EXPECT_EQ(2, run.Status) << run.Output;
         EXPECT_NE(std::string::npos, run.Output.find(c.file.empty() ? c.reason : c.file + ": " + c.reason)) << run.Output;
         EXPECT_EQ(std::vector<std::string>{"World/Zone_001/area.dat"}, Folder_Files(dir + "out"));
@@ -247,7 +246,7 @@ TEST(ZoneGenProgram, real_sixteen_bit_terrain)
 
     // Scaled so that one step of the map is 0.01 units: an 8-bit path would be off by up to 2.5 units.
     const float scale = 65535.0f * 0.01f;
-    const T_ToolResult run = Tool_Run(Quote(kZoneGen) + " --heightmap " + dir + "terrain.png --out " + dir + "out" +
+    const T_ToolResult run = Tool_Run(Shell_Quote(kZoneGen) + " --heightmap " + dir + "terrain.png --out " + dir + "out" +
                                       " --height-scale " + std::to_string(scale));
     ASSERT_EQ(0, run.Status) << run.Output;
     T_LoadedZone zone(dir + "out/");
