@@ -1,7 +1,4 @@
 // COutdoor: light of the hour, the sky and terrain pass and the static-object pass.
-#include <algorithm>
-#include <cmath>
-
 #include "core/Camera.h"
 #include "core/Math3D.h"
 #include "core/Renderer.h"
@@ -13,16 +10,6 @@ namespace {
 
 constexpr float MINUTE_FRACTION = 0.016949152573943138f; // 1/59: minute 59 reaches the next hour
 constexpr UINT SECTOR_STRIDE = sizeof(T_Vertex_PNT1);
-constexpr float FOG_RANGE = 20.0f; // the fog starts this far before the view distance
-
-// The distance from a point to the farthest corner of a box.
-float Box_FarthestFrom(const T_BoundingData& box, T_Vector3D p)
-{
-    const float dx = std::max(std::fabs(p.x - box.Min.x), std::fabs(p.x - box.Max.x));
-    const float dy = std::max(std::fabs(p.y - box.Min.y), std::fabs(p.y - box.Max.y));
-    const float dz = std::max(std::fabs(p.z - box.Min.z), std::fabs(p.z - box.Max.z));
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
 
 // The material record the renderer takes: the Direct3D material, then two texture ids.
 struct T_TerrainMaterial {
@@ -89,7 +76,7 @@ void Terrain_Draw(COutdoor& terrain, CCamera* camera)
 
     device->SetRenderState(D3DRS_FOGENABLE, TRUE);
     device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
-    device->SetRenderState(D3DRS_FOGSTART, D3D_FloatBits(terrain.ViewDistance - FOG_RANGE));
+    device->SetRenderState(D3DRS_FOGSTART, D3D_FloatBits(terrain.ViewDistance - 20.0f));
     device->SetRenderState(D3DRS_FOGEND, D3D_FloatBits(terrain.ViewDistance));
     device->SetRenderState(D3DRS_FOGCOLOR, terrain.LightColor);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
@@ -112,9 +99,6 @@ void Terrain_Draw(COutdoor& terrain, CCamera* camera)
     device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
     device->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
     terrain.Sectors_Render(0);
-    DWORD fogOn = TRUE;
-    if (SUCCEEDED(device->GetRenderState(D3DRS_FOGENABLE, &fogOn)) && !fogOn)
-        device->SetRenderState(D3DRS_FOGENABLE, TRUE);
 
     // Fog, lighting, the sun light and the material stay for the objects and effects drawn after.
     device->SetTextureStageState(1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
@@ -223,13 +207,6 @@ void COutdoor::Sectors_Render(unsigned node)
         return;
     const UINT n = 16u >> level;
     IDirect3DDevice9* device = Renderer->D3DDevice;
-    // A sector wholly nearer than where the fog starts is drawn without it: the factor is 1 on all its
-    // pixels (the world transform is the identity and the camera's view rigid, so no pixel is farther
-    // than the box's farthest corner). The margin is far beyond rounding.
-    const bool fog = !Camera || !(ViewDistance - Box_FarthestFrom(quad.Box, Camera->Position) >= 1.001f * FOG_RANGE);
-    DWORD fogOn = TRUE;
-    if (SUCCEEDED(device->GetRenderState(D3DRS_FOGENABLE, &fogOn)) && (fogOn != FALSE) != fog)
-        device->SetRenderState(D3DRS_FOGENABLE, fog ? TRUE : FALSE);
     device->SetStreamSource(0, quad.VertexBuffers[level], Sector_BufferOffset(node, unsigned(level)), SECTOR_STRIDE);
     if (CurrentIndexLOD != level)
         device->SetIndices(IndexBuffers[level]);

@@ -202,32 +202,6 @@ TEST_F(TerrainPass, MixedLevelsRebindOnlyOnALevelChangeAndDrawEachSectorAtItsLev
     EXPECT_EQ(Index_Binds(), changes);
 }
 
-// Fog is left off only for sectors wholly nearer than where it starts, and is on again after the pass.
-TEST_F(TerrainPass, FogIsLeftOffOnlyForSectorsNearerThanItsStart)
-{
-    Zone_Setup(2);
-    Camera.SetPosition(32.0f, 40.0f, -30.0f);
-    Camera.Rotation = {0.6f, 0.0f, 0.0f};
-    struct Case {
-        float viewDistance;
-        bool someWithFog, someWithout;
-    };
-    // The farthest corners of the sectors lie beyond 40 units of the camera, some within 80, all within 180.
-    const Case cases[] = {{200, false, true}, {60, true, false}, {100, true, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.viewDistance);
-        Terrain.ViewDistance = c.viewDistance;
-        Device->ClearLog();
-        Frame_Render();
-        size_t withFog = 0, without = 0;
-        for (const T_DeviceCall* draw : Sector_Draws())
-            (draw->State->RenderState[D3DRS_FOGENABLE] ? withFog : without)++;
-        EXPECT_EQ(withFog > 0, c.someWithFog) << withFog;
-        EXPECT_EQ(without > 0, c.someWithout) << without;
-        EXPECT_EQ(Device->RenderState(D3DRS_FOGENABLE), DWORD(TRUE));
-    }
-}
-
 TEST_F(TerrainPass, DeviceStateDuringTheSectorDrawsAndAfterThePass)
 {
     Zone_Setup(2);
@@ -277,9 +251,7 @@ TEST_F(TerrainPass, DeviceStateDuringTheSectorDrawsAndAfterThePass)
         {D3DRS_ZWRITEENABLE, TRUE},    {D3DRS_ALPHABLENDENABLE, FALSE},
     };
     for (const auto& s : states) {
-        // The small zone lies wholly nearer than the fog start: its sectors are drawn without fog.
-        const DWORD drawn = s.state == D3DRS_FOGENABLE ? DWORD(FALSE) : s.value;
-        EXPECT_EQ(during.RenderState[s.state], drawn) << "render state " << s.state;
+        EXPECT_EQ(during.RenderState[s.state], s.value) << "render state " << s.state;
         EXPECT_EQ(Device->RenderState(s.state), s.value) << "after, render state " << s.state;
     }
     const struct { DWORD stage; D3DTEXTURESTAGESTATETYPE type; DWORD value; } restored[] = {
